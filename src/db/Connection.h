@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+class EngineHandle;
+
+// A window's connection to the herd database. It never creates a file: openConnection gives 1 only
+// for an existing file that opens with its password. Operations on a connection that is not open
+// do nothing.
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // 1 when open; any other value when the file is missing or the password is wrong.
+    // Opening a connection that is already open succeeds again with 1.
+    int openConnection(const QString& path, const QString& password);
+    bool isOpen() const;
+
+    // Runs one DELETE or UPDATE statement (in the windows' dialect), committed at once.
+    // Values the user typed go in `params`, bound to the "?" of the statement.
+    // True when the statement ran; false (and a line on stderr) otherwise.
+    bool executeSql(const QString& statement, const QVariantList& params = {});
+
+    // The engine's message of the last failure, "" when the last operation succeeded.
+    QString lastError() const;
+
+    // For the recordset and the backup: the engine handle, null when not open.
+    sqlite3* handle() const;
+
+private:
+    friend class Recordset;
+    void setLastError(const QString& message);
+
+    std::shared_ptr<EngineHandle> m_engine;
+    QString m_path;
+    QString m_lastError;
+};

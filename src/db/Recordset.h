@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class Connection;
+
+// A window's recordset: the rows that "SELECT * FROM <source>" selects, read when it opens, with a
+// current row and buffered field writes. Every operation on a recordset that is not open does
+// nothing; reads without a current row give "", 0 or the zero (invalid) date-time.
+class Recordset
+{
+public:
+    Recordset() = default;
+
+    // Drops whatever the recordset held; the text is ignored.
+    void resetRecordset(const QString& = QString());
+    void attachConnection(Connection& connection);
+
+    // `source` is a table name followed by a where and/or order by clause; kind 2 is the table
+    // command. Values the user typed go in `params`, bound to the "?" of the clause.
+    // Opening a recordset that is still open drops what it held. True when the rows were read.
+    bool openRecordset(const QString& source, int kind = 2, const QVariantList& params = {});
+    bool isOpen() const { return m_open; }
+    void closeRecordset();
+
+    // The exact number of rows selected; 0 when not open.
+    int recordCount() const;
+    // True when there is no current row (past the last one, or nothing selected).
+    bool atEnd() const;
+    void moveNext();
+
+    QString readTextField(const QString& column) const;
+    int readIntegerField(const QString& column) const;
+    double readRealField(const QString& column) const;
+    QDateTime readDateTimeField(const QString& column) const; // invalid when unset
+
+    void writeTextField(const QString& column, const QString& value);
+    void writeIntegerField(const QString& column, int value);
+    void writeRealField(const QString& column, double value);
+    void writeDateTimeField(const QString& column, const QDateTime& value); // invalid stores no date
+
+    // Starts a new row; updateRecord stores it (or the changed current row) at once.
+    void addNewRecord();
+    // True when the row was stored; false (and a line on stderr) otherwise, or when there was
+    // nothing to store.
+    bool updateRecord();
+
+private:
+    QVariant currentValue(const QString& column) const;
+    bool isDateColumn(const QString& column) const;
+
+    Connection* m_connection = nullptr;
+    bool m_open = false;
+    QString m_table;
+    QStringList m_columns;            // as the table declares them, rowid excluded
+    QHash<QString, int> m_columnIndex;
+    QHash<QString, QString> m_declaredTypes;
+    QVector<qint64> m_rowids;
+    QVector<QVector<QVariant>> m_rows;
+    int m_current = 0;
+    bool m_adding = false;
+    QHash<QString, QVariant> m_pendingWrites;
+};

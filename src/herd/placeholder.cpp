@@ -1,0 +1,1 @@
+// The herd library; its windows and logic land here.

@@ -1,0 +1,1 @@
+// The report library; its windows and logic land here.

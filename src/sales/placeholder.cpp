@@ -1,0 +1,1 @@
+// The sales library; its windows and logic land here.

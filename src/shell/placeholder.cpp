@@ -1,0 +1,1 @@
+// The shell library; its windows and logic land here.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QApplication>
+#include <QWidget>
+#include <utility>
+
+// What every window of the program offers loadWindow: its created handler.
+class LoadableWindow
+{
+public:
+    virtual ~LoadableWindow() = default;
+    // The window's created handler; loadWindow runs it before the window shows.
+    virtual void created() {}
+    // A window whose design hides it is not shown by loadWindow.
+    virtual bool shownAtLoad() const { return true; }
+};
+
+enum class WindowMode { Modeless, Modal };
+
+namespace detail {
+void prepareWindow(QWidget* window, WindowMode mode);
+void showLoadedWindow(QWidget* window);
+bool isDestroyed(const QWidget* window);
+} // namespace detail
+
+// Creates the window, runs its created handler and shows it. A modal window blocks input to the
+// others but does not spin a nested event loop: the caller goes on at once.
+template <class W, class... Args>
+W* loadWindow(WindowMode mode, Args&&... args)
+{
+    auto* window = new W(std::forward<Args>(args)...);
+    detail::prepareWindow(window, mode);
+    window->created();
+    if (window->shownAtLoad() && !detail::isDestroyed(window))
+        detail::showLoadedWindow(window);
+    return window;
+}
+
+// Closes the window and frees it once control returns to the event loop.
+void destroyWindow(QWidget* window);
+
+// The live top-level window of a type, or null.
+template <class W>
+W* findWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<W*>(widget); window && !detail::isDestroyed(window))
+            return window;
+    }
+    return nullptr;
+}
