@@ -9,4 +9,4 @@ QByteArray protectForUser(const QByteArray& plain);
 // Whether the bytes are in protected form (as opposed to an old plain-text file).
 bool isProtected(const QByteArray& bytes);
 // The plain bytes, or nothing when the form is damaged or was sealed by another user.
-std::optional<QByteArray> unprotectForUser(const QByteArray& sealed);
+std::optional<QByteArray> unprotectForUser(const QByteArray& protectedBytes);

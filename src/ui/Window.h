@@ -11,6 +11,9 @@ public:
     virtual ~LoadableWindow() = default;
     // The window's created handler; loadWindow runs it before the window shows.
     virtual void created() {}
+    // Runs once when the window is about to go, whether the user closed it or the program
+    // destroyed it.
+    virtual void willBeDestroyed() {}
     // A window whose design hides it is not shown by loadWindow.
     virtual bool shownAtLoad() const { return true; }
 };
@@ -18,7 +21,7 @@ public:
 enum class WindowMode { Modeless, Modal };
 
 namespace detail {
-void prepareWindow(QWidget* window, WindowMode mode);
+void prepareWindow(QWidget* window, LoadableWindow* loadable, WindowMode mode);
 void showLoadedWindow(QWidget* window);
 bool isDestroyed(const QWidget* window);
 } // namespace detail
@@ -29,14 +32,15 @@ template <class W, class... Args>
 W* loadWindow(WindowMode mode, Args&&... args)
 {
     auto* window = new W(std::forward<Args>(args)...);
-    detail::prepareWindow(window, mode);
+    detail::prepareWindow(window, window, mode);
     window->created();
     if (window->shownAtLoad() && !detail::isDestroyed(window))
         detail::showLoadedWindow(window);
     return window;
 }
 
-// Closes the window and frees it once control returns to the event loop.
+// Runs the window's willBeDestroyed handler, closes it and frees it once control returns to the
+// event loop.
 void destroyWindow(QWidget* window);
 
 // The live top-level window of a type, or null.

@@ -1,0 +1,248 @@
+#include "platform/Text.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+QString toText(int value)
+{
+    return QString::number(value);
+}
+
+QString toText(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString toText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    // 15 significant digits, written in fixed notation: find the decimals that keep 15 digits.
+    const int magnitude = value == 0.0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::clamp(14 - magnitude, 0, 340);
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString toText(const QDateTime& value)
+{
+    if (!value.isValid())
+        return QString();
+    const QDate d = value.date();
+    QString text = QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
+    const QTime t = value.time();
+    if (t.hour() != 0 || t.minute() != 0 || t.second() != 0)
+        text += QStringLiteral("%1时%2分%3秒").arg(t.hour()).arg(t.minute()).arg(t.second());
+    return text;
+}
+
+QString toText(const QByteArray& gbkBytes)
+{
+    // GB18030 decodes every GBK byte sequence the same way and also reads what textToBytes writes.
+    QStringDecoder decoder("GB18030");
+    return decoder.decode(gbkBytes);
+}
+
+QByteArray textToBytes(const QString& text)
+{
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}
+
+double textToNumber(const QString& text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    QString number;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        number += text[i++];
+    bool digits = false;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            number += c;
+            digits = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            number += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    return number.toDouble();
+}
+
+namespace {
+QDateTime makeDateTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+} // namespace
+
+QDateTime textToDateTime(const QString& text)
+{
+    static const QRegularExpression chinese(
+        QStringLiteral("^(\\d{1,4})年(\\d{1,2})月(\\d{1,2})日(?:(\\d{1,2})时(\\d{1,2})分(\\d{1,2})秒)?$"));
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QString trimmed = text.trimmed();
+    for (const QRegularExpression* form : {&chinese, &iso}) {
+        const QRegularExpressionMatch m = form->match(trimmed);
+        if (m.hasMatch())
+            return makeDateTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                                m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    }
+    return QDateTime();
+}
+
+QString formatDate(const QDateTime& value, const QString& pattern)
+{
+    if (!value.isValid())
+        return QString();
+    const QDate d = value.date();
+    QString out;
+    out.reserve(pattern.size() + 8);
+    for (int i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == QLatin1Char('%') && i + 1 < pattern.size()) {
+            const QChar code = pattern[i + 1];
+            if (code == QLatin1Char('y')) {
+                out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+                ++i;
+                continue;
+            }
+            if (code == QLatin1Char('m') || code == QLatin1Char('d')) {
+                out += QStringLiteral("%1").arg(code == QLatin1Char('m') ? d.month() : d.day(), 2, 10,
+                                                QLatin1Char('0'));
+                ++i;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+QDateTime addToDateTime(const QDateTime& value, int days)
+{
+    if (!value.isValid())
+        return value;
+    // Whole calendar days: the time of day stays, whatever daylight saving does.
+    return QDateTime(value.date().addDays(days), value.time());
+}
+
+namespace {
+QDateTime& fixedNow()
+{
+    static QDateTime fixed;
+    return fixed;
+}
+} // namespace
+
+QDateTime now()
+{
+    if (fixedNow().isValid())
+        return fixedNow();
+    const QDateTime current = QDateTime::currentDateTime();
+    // Whole seconds, as the database stores them.
+    return QDateTime(current.date(), QTime(current.time().hour(), current.time().minute(), current.time().second()));
+}
+
+void setNowForTesting(const QDateTime& fixed)
+{
+    fixedNow() = fixed;
+}
+
+QString toStorageText(const QDateTime& value)
+{
+    if (!value.isValid())
+        return QString();
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime fromStorageText(const QString& text)
+{
+    return textToDateTime(text);
+}
+
+bool realGreater(double a, double b)
+{
+    return a - b > realTolerance;
+}
+
+bool realEqual(double a, double b)
+{
+    return std::fabs(a - b) <= realTolerance;
+}
+
+int truncateToInt(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double t = std::trunc(value);
+    if (t >= 2147483647.0)
+        return 2147483647;
+    if (t <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(t);
+}
+
+double floorNumber(double value)
+{
+    return std::floor(value);
+}
+
+int textLength(const QString& text)
+{
+    return static_cast<int>(textToBytes(text).size());
+}
+
+QString leftText(const QString& text, int bytes)
+{
+    if (bytes <= 0)
+        return QString();
+    // Whole characters only: a character whose bytes do not all fit is left out.
+    QString out;
+    int used = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const int width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString ch = text.mid(i, width);
+        const int size = static_cast<int>(textToBytes(ch).size());
+        if (used + size > bytes)
+            break;
+        out += ch;
+        used += size;
+        i += width - 1;
+    }
+    return out;
+}
+
+QString blankText(int count)
+{
+    return count > 0 ? QString(count, QLatin1Char(' ')) : QString();
+}
+
+QStringList splitText(const QString& text, const QString& separator)
+{
+    return text.split(separator, Qt::KeepEmptyParts);
+}

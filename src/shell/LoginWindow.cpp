@@ -1,0 +1,111 @@
+#include "shell/LoginWindow.h"
+
+#include "platform/DataProtection.h"
+#include "platform/Files.h"
+#include "platform/PasswordHash.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+#include "shell/MainWindow.h"
+#include "shell/Skins.h"
+#include "ui/MessageBox.h"
+#include "ui/ProgramState.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+// The remembered password: the protected form, or the plain GBK text of an older file.
+QString readRememberedPassword(const QString& path)
+{
+    const QByteArray bytes = readWholeFile(path);
+    if (bytes.isEmpty())
+        return QString();
+    if (isProtected(bytes))
+        return QString::fromUtf8(unprotectForUser(bytes).value_or(QByteArray()));
+    return toText(bytes);
+}
+} // namespace
+
+LoginWindow::LoginWindow(QWidget* parent)
+    : QWidget(parent), m_passwordLabel(new QLabel(QStringLiteral("用户密码："), this)),
+      m_passwordEdit(new QLineEdit(this)), m_rememberBox(new QCheckBox(QStringLiteral("记住密码"), this)),
+      m_signInButton(new QPushButton(QStringLiteral("进入"), this)),
+      m_versionLabel(new QLabel(QStringLiteral("V1.3"), this))
+{
+    setObjectName(QStringLiteral("LoginWindow"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(320, 150);
+    move(50, 50);
+
+    m_passwordLabel->setObjectName(QStringLiteral("透明标签1"));
+    m_passwordLabel->setGeometry(16, 29, 104, 24);
+    m_passwordEdit->setObjectName(QStringLiteral("编辑框1"));
+    m_passwordEdit->setGeometry(112, 29, 184, 24);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_rememberBox->setObjectName(QStringLiteral("选择框1"));
+    m_rememberBox->setGeometry(82, 77, 70, 24);
+    m_signInButton->setObjectName(QStringLiteral("按钮1"));
+    m_signInButton->setGeometry(160, 72, 88, 32);
+    m_versionLabel->setObjectName(QStringLiteral("透明标签2"));
+    m_versionLabel->setGeometry(271, 88, 32, 16);
+
+    connect(m_signInButton, &QPushButton::clicked, this, &LoginWindow::onSignInClicked);
+    connect(m_rememberBox, &QCheckBox::clicked, this, &LoginWindow::onRememberPasswordClicked);
+}
+
+void LoginWindow::onLoginWindowCreated()
+{
+    ProgramState& state = programState();
+    applySkin(3);
+
+    const QString companyFile = companyNameFilePath();
+    const QString name = fileExists(companyFile) ? toText(readWholeFile(companyFile)) : QStringLiteral("XXX公司");
+    setWindowTitle(name + QStringLiteral(" 母猪管理系统"));
+
+    state.rememberedPasswordPath = rememberedPasswordFilePath();
+    const QString remembered = readRememberedPassword(state.rememberedPasswordPath);
+    m_passwordEdit->setText(remembered);
+    if (!remembered.isEmpty())
+        m_rememberBox->setChecked(true);
+
+    state.signInDbOpen = m_connection.openConnection(databaseFilePath(), settings().databasePassword);
+}
+
+void LoginWindow::onSignInClicked()
+{
+    const QString typed = m_passwordEdit->text();
+    if (typed.isEmpty()) {
+        messageBox(QStringLiteral("请输入密码！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        return;
+    }
+    if (programState().signInDbOpen != 1) {
+        messageBox(QStringLiteral("数据库打开失败！"));
+        return;
+    }
+    m_recordset.resetRecordset();
+    m_recordset.attachConnection(m_connection);
+    m_recordset.openRecordset(QStringLiteral("admin"), 2);
+    // The stored value is a salted hash, or the plain password of an older file; any row may match.
+    bool matched = false;
+    for (int i = 0, n = m_recordset.recordCount(); i < n && !matched; ++i) {
+        matched = passwordMatches(typed, m_recordset.readTextField(QStringLiteral("adminpass")));
+        m_recordset.moveNext();
+    }
+    if (matched)
+        loadWindow<MainWindow>(WindowMode::Modeless);
+    else
+        messageBox(QStringLiteral("密码错误！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+}
+
+void LoginWindow::onRememberPasswordClicked()
+{
+    const QString path = programState().rememberedPasswordPath;
+    // A failed write is not reported: the next start simply offers no password.
+    const QString password = m_passwordEdit->text();
+    if (m_rememberBox->isChecked() && !password.isEmpty())
+        writeWholeFile(path, protectForUser(password.toUtf8()));
+    else
+        writeWholeFile(path, QByteArray());
+}

@@ -1,1 +1,0 @@
-// The shell library; its windows and logic land here.

@@ -1,0 +1,249 @@
+#include "ui/ReportListView.h"
+
+#include <QContextMenuEvent>
+#include <algorithm>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+class ReportListModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    QStringList titles;
+    QVector<Qt::Alignment> alignments;
+    QVector<QStringList> rows;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(titles.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return QVariant();
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+            const QStringList& row = rows.at(index.row());
+            return index.column() < row.size() ? row.at(index.column()) : QString();
+        }
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(alignments.value(index.column()) | Qt::AlignVCenter);
+        return QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section >= titles.size())
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return titles.at(section);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(alignments.value(section) | Qt::AlignVCenter);
+        return QVariant();
+    }
+
+    void addColumn(const QString& title, Qt::Alignment alignment)
+    {
+        const int column = static_cast<int>(titles.size());
+        beginInsertColumns(QModelIndex(), column, column);
+        titles.append(title);
+        alignments.append(alignment);
+        endInsertColumns();
+    }
+    void clearRows()
+    {
+        beginResetModel();
+        rows.clear();
+        endResetModel();
+    }
+    int appendRow(const QString& itemText)
+    {
+        const int row = static_cast<int>(rows.size());
+        beginInsertRows(QModelIndex(), row, row);
+        rows.append(QStringList{itemText});
+        endInsertRows();
+        return row;
+    }
+    void appendRows(QVector<QStringList>&& more)
+    {
+        if (more.isEmpty())
+            return;
+        const int first = static_cast<int>(rows.size());
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(more.size()) - 1);
+        if (rows.isEmpty())
+            rows = std::move(more);
+        else
+            rows.append(more);
+        endInsertRows();
+    }
+    void setText(int row, int column, const QString& text)
+    {
+        if (row < 0 || row >= rows.size() || column < 0 || column >= titles.size())
+            return;
+        QStringList& cells = rows[row];
+        while (cells.size() <= column)
+            cells.append(QString());
+        cells[column] = text;
+        const QModelIndex changed = index(row, column);
+        emit dataChanged(changed, changed, {Qt::DisplayRole});
+    }
+};
+
+namespace {
+// Every row has the list's fixed height.
+class FixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    FixedHeightDelegate(const int& height, QObject* parent) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(m_height);
+        return size;
+    }
+
+private:
+    const int& m_height;
+};
+} // namespace
+
+ReportListView::ReportListView(QWidget* parent) : QTreeView(parent), m_model(new ReportListModel(this))
+{
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setMinimumSectionSize(0);
+    setItemDelegate(new FixedHeightDelegate(m_rowHeight, this));
+}
+
+void ReportListView::addColumn(const QString& title, int width, Qt::Alignment alignment)
+{
+    m_model->addColumn(title, alignment);
+    setColumnWidth(m_model->columnCount() - 1, width);
+}
+
+int ReportListView::columnCount() const
+{
+    return m_model->columnCount();
+}
+
+QString ReportListView::columnTitle(int column) const
+{
+    return m_model->titles.value(column);
+}
+
+int ReportListView::columnWidth(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return 0;
+    return header()->isSectionHidden(column) ? 0 : header()->sectionSize(column);
+}
+
+Qt::Alignment ReportListView::columnAlignment(int column) const
+{
+    return m_model->alignments.value(column, Qt::AlignLeft);
+}
+
+void ReportListView::setColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    // A width of 0 hides the column, as the record id column is hidden.
+    header()->setSectionHidden(column, width <= 0);
+    if (width > 0)
+        header()->resizeSection(column, width);
+}
+
+void ReportListView::clear()
+{
+    m_model->clearRows();
+}
+
+int ReportListView::insertItem(const QString& itemText)
+{
+    return m_model->appendRow(itemText);
+}
+
+void ReportListView::appendRows(QVector<QStringList> rows)
+{
+    m_model->appendRows(std::move(rows));
+}
+
+void ReportListView::setItemText(int row, int column, const QString& text)
+{
+    m_model->setText(row, column, text);
+}
+
+QString ReportListView::itemText(int row, int column) const
+{
+    if (row < 0 || row >= m_model->rows.size())
+        return QString();
+    return m_model->rows.at(row).value(column);
+}
+
+int ReportListView::itemCount() const
+{
+    return m_model->rowCount();
+}
+
+int ReportListView::currentRow() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return -1;
+    return current.row();
+}
+
+QVector<int> ReportListView::selectedItems() const
+{
+    QVector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ReportListView::setRowHeight(int height)
+{
+    m_rowHeight = height;
+    doItemsLayout();
+}
+
+void ReportListView::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    emit gotFocus();
+}
+
+void ReportListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid())
+        emit itemDoubleClicked(index.row());
+}
+
+void ReportListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid()) {
+        if (!selectionModel()->isRowSelected(index.row(), QModelIndex()))
+            setCurrentIndex(index);
+        emit itemRightClicked(index.row());
+        event->accept();
+        return;
+    }
+    QTreeView::contextMenuEvent(event);
+}

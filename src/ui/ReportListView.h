@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTreeView>
+#include <QVector>
+
+class ReportListModel;
+
+// A report-style list view: titled columns, one row per record, texts by (row, column) from 0.
+// Lists that show records keep the record's id in a hidden first column "序号" of width 0, and
+// get rows 22 pixels high. Several rows may be selected.
+class ReportListView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit ReportListView(QWidget* parent = nullptr);
+
+    // Columns, as the window's design gives them; alignment is a Qt::Alignment value.
+    void addColumn(const QString& title, int width, Qt::Alignment alignment = Qt::AlignLeft);
+    int columnCount() const;
+    QString columnTitle(int column) const;
+    int columnWidth(int column) const;
+    Qt::Alignment columnAlignment(int column) const;
+    void setColumnWidth(int column, int width);
+
+    // Rows: delete all; append a row with its item text (column 0), giving its number; texts.
+    void clear();
+    int insertItem(const QString& itemText);
+    void setItemText(int row, int column, const QString& text);
+    QString itemText(int row, int column) const;
+    int itemCount() const;
+    // Fills many rows at once (each row's texts by column), much faster than row by row.
+    void appendRows(QVector<QStringList> rows);
+
+    // The current row (-1 when none), and the numbers of all selected rows in list order.
+    int currentRow() const;
+    QVector<int> selectedItems() const;
+
+    // Row height in pixels (22 for record lists).
+    void setRowHeight(int height);
+    int rowHeight() const { return m_rowHeight; }
+
+signals:
+    void gotFocus();
+    void itemDoubleClicked(int row);
+    void itemRightClicked(int row);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    ReportListModel* m_model;
+    int m_rowHeight = 22;
+};

@@ -1,0 +1,72 @@
+#include "ui/Window.h"
+
+#include <QEvent>
+#include <QHash>
+#include <QObject>
+
+namespace {
+const char* const destroyedProperty = "sowfarmDestroyed";
+
+// Sees the user closing a loaded window, so that its willBeDestroyed handler runs exactly once.
+class CloseWatcher : public QObject
+{
+public:
+    QHash<QObject*, LoadableWindow*> windows;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            retire(qobject_cast<QWidget*>(watched));
+        return false;
+    }
+
+    void retire(QWidget* window)
+    {
+        if (!window || detail::isDestroyed(window))
+            return;
+        window->setProperty(destroyedProperty, true);
+        if (LoadableWindow* loadable = windows.take(window))
+            loadable->willBeDestroyed();
+    }
+};
+
+CloseWatcher& watcher()
+{
+    static auto* w = new CloseWatcher;
+    return *w;
+}
+} // namespace
+
+namespace detail {
+void prepareWindow(QWidget* window, LoadableWindow* loadable, WindowMode mode)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (mode == WindowMode::Modal)
+        window->setWindowModality(Qt::ApplicationModal);
+    watcher().windows.insert(window, loadable);
+    QObject::connect(window, &QObject::destroyed, [window] { watcher().windows.remove(window); });
+    window->installEventFilter(&watcher());
+}
+
+void showLoadedWindow(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool isDestroyed(const QWidget* window)
+{
+    return window->property(destroyedProperty).toBool();
+}
+} // namespace detail
+
+void destroyWindow(QWidget* window)
+{
+    if (!window || detail::isDestroyed(window))
+        return;
+    watcher().retire(window);
+    window->setProperty(destroyedProperty, true);
+    window->hide();
+    window->deleteLater();
+}

@@ -1,0 +1,99 @@
+#include "QtPrinters.h"
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+TEST(Text, realToText)
+{
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        {7, "7"},       {3.5, "3.5"},    {0.1 + 0.2, "0.3"}, {1e20, "100000000000000000000"},
+        {-0.0, "0"},    {-2.25, "-2.25"}, {1.0 / 3, "0.333333333333333"},
+        {123456.789, "123456.789"},       {0.000001, "0.000001"}, {-1e-20, "-0.00000000000000000001"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toText(c.value), QString::fromUtf8(c.text)) << c.value;
+    EXPECT_EQ(toText(42), "42");
+    EXPECT_EQ(toText(qint64(-9000000000)), "-9000000000");
+}
+
+TEST(Text, textToNumber)
+{
+    const struct
+    {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12abc", 12}, {".5", 0.5}, {"1.2.3", 1.2}, {"abc", 0}, {"", 0},        {"  -3.5kg", -3.5},
+        {"+4", 4},     {"1e5", 1},  {"0x1F", 0},    {"inf", 0}, {"- 3", 0},     {"\t7", 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(textToNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(Text, dateTimeTextRoundTrip)
+{
+    const QDateTime midnight(QDate(2026, 3, 5), QTime(0, 0));
+    const QDateTime afternoon(QDate(2026, 3, 5), QTime(14, 7, 9));
+    EXPECT_EQ(toText(midnight), "2026年3月5日");
+    EXPECT_EQ(toText(afternoon), "2026年3月5日14时7分9秒");
+    EXPECT_EQ(toText(QDateTime()), "");
+    EXPECT_EQ(textToDateTime(toText(midnight)), midnight);
+    EXPECT_EQ(textToDateTime(toText(afternoon)), afternoon);
+    EXPECT_EQ(textToDateTime("2026-03-05"), midnight);
+    EXPECT_EQ(textToDateTime("2026-03-05 14:07:09"), afternoon);
+    EXPECT_EQ(textToDateTime("2026/3/5"), midnight);
+    for (const char* bad : {"", "tomorrow", "2026-02-30", "2026年13月1日", "5.3.2026"})
+        EXPECT_FALSE(textToDateTime(QString::fromUtf8(bad)).isValid()) << bad;
+}
+
+TEST(Text, formatDateAndDayArithmetic)
+{
+    const QDateTime d(QDate(2026, 3, 5), QTime(14, 7, 9));
+    EXPECT_EQ(formatDate(d, "%y-%m-%d"), "2026-03-05");
+    EXPECT_EQ(formatDate(d, "%y年%m月%d日"), "2026年03月05日");
+    EXPECT_EQ(formatDate(d, "100%"), "100%");
+    // The gestation of 114 days across month ends and a leap year.
+    EXPECT_EQ(addToDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)), 114).date(), QDate(2026, 6, 23));
+    EXPECT_EQ(addToDateTime(QDateTime(QDate(2028, 1, 1), QTime(0, 0)), 114).date(), QDate(2028, 4, 24));
+    EXPECT_EQ(addToDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0)), -1).date(), QDate(2025, 12, 31));
+    EXPECT_EQ(addToDateTime(d, 1).time(), d.time());
+}
+
+TEST(Text, storageTextKeepsTimeOrder)
+{
+    const QDateTime a(QDate(2026, 1, 9), QTime(23, 0));
+    const QDateTime b(QDate(2026, 1, 10), QTime(1, 0));
+    EXPECT_EQ(toStorageText(a), "2026-01-09 23:00:00");
+    EXPECT_LT(toStorageText(a), toStorageText(b));
+    EXPECT_EQ(fromStorageText(toStorageText(b)), b);
+    EXPECT_EQ(toStorageText(QDateTime()), "");
+}
+
+TEST(Text, realComparisonsAndTruncation)
+{
+    EXPECT_TRUE(realEqual(0.1 + 0.2, 0.3));
+    EXPECT_FALSE(realGreater(1.00000001, 1.0));
+    EXPECT_TRUE(realGreater(1.0000002, 1.0));
+    EXPECT_EQ(truncateToInt(2.9), 2);
+    EXPECT_EQ(truncateToInt(-2.9), -2);
+    EXPECT_EQ(truncateToInt(1e12), 2147483647);
+}
+
+TEST(Text, gbkBytes)
+{
+    const QString name = QStringLiteral("岑逸舟养猪场");
+    const QByteArray bytes = textToBytes(name);
+    EXPECT_EQ(bytes.size(), 12); // two bytes per hanzi in GBK
+    EXPECT_EQ(toText(bytes), name);
+    // A character outside GBK survives the round trip too.
+    const QString rare = QStringLiteral("𠀀场");
+    EXPECT_EQ(toText(textToBytes(rare)), rare);
+    EXPECT_EQ(textLength(QStringLiteral("猪a")), 3);
+    EXPECT_EQ(leftText(QStringLiteral("猪猪"), 3), QStringLiteral("猪"));
+    EXPECT_EQ(blankText(3), "   ");
+    EXPECT_EQ(splitText("a,,b", ","), (QStringList{"a", "", "b"}));
+}

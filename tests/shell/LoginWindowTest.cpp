@@ -1,0 +1,141 @@
+#include "SowfarmTest.h"
+#include "platform/DataProtection.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
+#include "ui/ProgramState.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class LoginWindowTest : public SowfarmTest
+{
+protected:
+    LoginWindow* open() { return loadWindow<LoginWindow>(WindowMode::Modeless); }
+    static QLineEdit* passwordBox(LoginWindow* w) { return w->findChild<QLineEdit*>("编辑框1"); }
+    static QCheckBox* rememberBox(LoginWindow* w) { return w->findChild<QCheckBox*>("选择框1"); }
+    static void signIn(LoginWindow* w, const QString& password)
+    {
+        passwordBox(w)->setText(password);
+        QTest::mouseClick(w->findChild<QPushButton*>("按钮1"), Qt::LeftButton);
+    }
+    static bool mainWindowOpen() { return findWindow<MainWindow>() != nullptr; }
+};
+
+TEST_F(LoginWindowTest, formAsDesigned)
+{
+    LoginWindow* w = open();
+    EXPECT_EQ(w->size(), QSize(320, 150));
+    EXPECT_EQ(w->findChild<QLabel*>("透明标签1")->text(), "用户密码：");
+    EXPECT_EQ(passwordBox(w)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(rememberBox(w)->text(), "记住密码");
+    EXPECT_EQ(w->findChild<QPushButton*>("按钮1")->text(), "进入");
+    EXPECT_EQ(w->findChild<QLabel*>("透明标签2")->text(), "V1.3");
+    EXPECT_EQ(programState().signInDbOpen, 1);
+    EXPECT_EQ(programState().rememberedPasswordPath, runDir() + "/quoril/db.dat");
+}
+
+TEST_F(LoginWindowTest, captionFollowsTheCompanyNameFile)
+{
+    EXPECT_EQ(open()->windowTitle(), "XXX公司 母猪管理系统");
+    writeWholeFile(runDir() + "/set.ini", QByteArray());
+    EXPECT_EQ(open()->windowTitle(), " 母猪管理系统");
+    writeWholeFile(runDir() + "/set.ini", textToBytes("岑家养猪场"));
+    EXPECT_EQ(open()->windowTitle(), "岑家养猪场 母猪管理系统");
+}
+
+TEST_F(LoginWindowTest, correctPasswordOpensMainWindowAndClosesSignIn)
+{
+    LoginWindow* w = open();
+    signIn(w, initialPassword());
+    processEvents();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(mainWindowOpen());
+    EXPECT_EQ(findWindow<LoginWindow>(), nullptr);
+}
+
+TEST_F(LoginWindowTest, refusals)
+{
+    LoginWindow* w = open();
+    signIn(w, "");
+    signIn(w, "wrong");
+    signIn(w, initialPassword() + " "); // not trimmed
+    signIn(w, "ADMIN");                 // a hash matches only the exact text
+    EXPECT_EQ(boxTexts(), (QStringList{"请输入密码！", "密码错误！", "密码错误！", "密码错误！"}));
+    for (const MessageBoxCall& call : boxes)
+        EXPECT_EQ(call.title, "错误");
+    EXPECT_FALSE(mainWindowOpen());
+    // The window stays for another try.
+    signIn(w, initialPassword());
+    EXPECT_TRUE(mainWindowOpen());
+}
+
+TEST_F(LoginWindowTest, plainPasswordOfAnOlderFileAndAnyRowMatch)
+{
+    exec("update admin set adminpass=? where id=1", {"  "});
+    exec("insert into admin (adminpass) values (?)", {"旧密码"});
+    LoginWindow* w = open();
+    signIn(w, " ");
+    signIn(w, "旧密码");
+    EXPECT_EQ(boxTexts(), QStringList{"密码错误！"});
+    EXPECT_TRUE(mainWindowOpen());
+    destroyWindow(findWindow<MainWindow>());
+    processEvents();
+    w = open();
+    signIn(w, "  "); // blanks are a password like any other
+    EXPECT_TRUE(mainWindowOpen());
+}
+
+TEST_F(LoginWindowTest, databaseThatDoesNotOpen)
+{
+    removeDatabase();
+    LoginWindow* w = open();
+    EXPECT_NE(programState().signInDbOpen, 1);
+    EXPECT_TRUE(boxes.isEmpty());
+    signIn(w, "");
+    signIn(w, initialPassword());
+    EXPECT_EQ(boxTexts(), (QStringList{"请输入密码！", "数据库打开失败！"}));
+    EXPECT_EQ(boxes[1].title, "");
+    EXPECT_FALSE(fileExists(runDir() + "/quoril/db.mdb"));
+}
+
+TEST_F(LoginWindowTest, rememberedPassword)
+{
+    const QString file = runDir() + "/quoril/db.dat";
+    LoginWindow* w = open();
+    // Ticking with an empty box leaves an empty file.
+    QTest::mouseClick(rememberBox(w), Qt::LeftButton);
+    EXPECT_TRUE(fileExists(file));
+    EXPECT_TRUE(readWholeFile(file).isEmpty());
+    // Typing afterwards remembers nothing until the box is clicked again.
+    passwordBox(w)->setText("密码 1");
+    EXPECT_TRUE(readWholeFile(file).isEmpty());
+    QTest::mouseClick(rememberBox(w), Qt::LeftButton); // unticked
+    QTest::mouseClick(rememberBox(w), Qt::LeftButton); // ticked again
+    const QByteArray stored = readWholeFile(file);
+    EXPECT_TRUE(isProtected(stored));
+    EXPECT_FALSE(stored.contains("1"));
+
+    LoginWindow* next = open();
+    EXPECT_EQ(passwordBox(next)->text(), "密码 1");
+    EXPECT_TRUE(rememberBox(next)->isChecked());
+
+    QTest::mouseClick(rememberBox(next), Qt::LeftButton); // unticked: an empty file, not a missing one
+    EXPECT_TRUE(fileExists(file));
+    EXPECT_TRUE(readWholeFile(file).isEmpty());
+    LoginWindow* last = open();
+    EXPECT_EQ(passwordBox(last)->text(), "");
+    EXPECT_FALSE(rememberBox(last)->isChecked());
+}
+
+TEST_F(LoginWindowTest, plainRememberedFileOfOlderVersionsIsRead)
+{
+    writeWholeFile(runDir() + "/quoril/db.dat", textToBytes("猪场密码"));
+    LoginWindow* w = open();
+    EXPECT_EQ(passwordBox(w)->text(), "猪场密码");
+    EXPECT_TRUE(rememberBox(w)->isChecked());
+}

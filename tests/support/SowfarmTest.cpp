@@ -1,0 +1,107 @@
+#include "SowfarmTest.h"
+
+#include "db/DatabaseCreator.h"
+#include "platform/Files.h"
+#include "platform/PasswordHash.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+#include "ui/ProgramState.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+#include <sqlite3.h>
+
+namespace {
+// One Argon2id hash costs a noticeable time: made once per test program.
+const QString& initialPasswordHash()
+{
+    static const QString hash = hashPassword(QStringLiteral("admin"));
+    return hash;
+}
+} // namespace
+
+void SowfarmTest::SetUp()
+{
+    ASSERT_TRUE(m_runDir.isValid());
+    qputenv("SOWFARM_RUN_DIR", m_runDir.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_configDir.path().toLocal8Bit());
+    setNowForTesting(QDateTime());
+    reloadSettings();
+    resetProgramState();
+    ASSERT_TRUE(createDatabase(databaseFilePath(), settings().databasePassword, initialPasswordHash()));
+    setMessageBoxResponder([this](const MessageBoxCall& call) {
+        boxes.append(call);
+        if (!answers.empty()) {
+            const MessageResult answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return call.buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
+    });
+}
+
+void SowfarmTest::TearDown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->hide();
+        window->deleteLater();
+    }
+    processEvents();
+    setMessageBoxResponder({});
+    setNowForTesting(QDateTime());
+    qunsetenv("SOWFARM_RUN_DIR");
+}
+
+Connection& SowfarmTest::db()
+{
+    if (!m_db.isOpen())
+        EXPECT_EQ(m_db.openConnection(databaseFilePath(), settings().databasePassword), 1);
+    return m_db;
+}
+
+void SowfarmTest::exec(const QString& sql, const QVariantList& params)
+{
+    ASSERT_TRUE(db().executeSql(sql, params)) << sql.toStdString() << ": " << db().lastError().toStdString();
+}
+
+QString SowfarmTest::queryValue(const QString& sql, const QVariantList& params)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db().handle(), utf8.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sql.toStdString() << ": " << sqlite3_errmsg(db().handle());
+        return QString();
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QByteArray value = params[i].toString().toUtf8();
+        sqlite3_bind_text(stmt, i + 1, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    }
+    QString result;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+void SowfarmTest::removeDatabase()
+{
+    QFile::remove(databaseFilePath());
+    QFile::remove(databaseFilePath() + "-wal");
+    QFile::remove(databaseFilePath() + "-shm");
+}
+
+QStringList SowfarmTest::boxTexts() const
+{
+    QStringList texts;
+    for (const MessageBoxCall& call : boxes)
+        texts.append(call.text);
+    return texts;
+}
+
+void SowfarmTest::processEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}

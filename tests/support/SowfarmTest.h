@@ -1,0 +1,45 @@
+#pragma once
+
+#include "QtPrinters.h"
+#include "db/Connection.h"
+#include "ui/MessageBox.h"
+
+#include <QTemporaryDir>
+#include <QVector>
+#include <deque>
+#include <gtest/gtest.h>
+
+// The shared fixture: a fresh run directory with a new database, the program-wide words reset,
+// the clock real, and every message box recorded and answered by the test.
+class SowfarmTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The first sign-in password of the fresh database.
+    static QString initialPassword() { return QStringLiteral("admin"); }
+
+    QString runDir() const { return m_runDir.path(); }
+    // The test's own connection to the fresh database, for arranging and checking rows.
+    Connection& db();
+    // Runs a statement on the test's connection and fails the test when it does not run.
+    void exec(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row a query gives, as text.
+    QString queryValue(const QString& sql, const QVariantList& params = {});
+    void removeDatabase();
+
+    // Message boxes: the boxes shown so far, and the answers to give next (after those, the first
+    // button of each box: OK or Yes).
+    QVector<MessageBoxCall> boxes;
+    std::deque<MessageResult> answers;
+    QStringList boxTexts() const;
+
+    // Lets posted events and deferred deletions run.
+    static void processEvents();
+
+private:
+    QTemporaryDir m_runDir;
+    QTemporaryDir m_configDir;
+    Connection m_db;
+};
