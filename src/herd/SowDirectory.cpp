@@ -1,0 +1,5 @@
+#include "herd/SowDirectory.h"
+
+void refreshSowDirectory()
+{
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QAction;
+class ReportListView;
+class StatusBar;
+
+// The kinds of the directory filter.
+enum DirectoryFilter {
+    AllCards = 0,
+    AddedToday = 1,
+    AddedYesterday = 2,
+    AddedThisMonth = 3,
+    AddedThisYear = 4,
+    FarrowedOnDay = 5,
+    BreedableOnDay = 6,
+};
+
+// The recordset source of a filter kind; `today` and `queryDate` give the days of kinds 2, 5 and 6.
+QString directorySource(int kind, const QDateTime& queryDate, const QDateTime& today);
+// List 1's share of n cards: n/2 rounded up.
+int directoryListShare(int count);
+
+// The sow directory of the main window: the cards the filter selects, newest first, over two
+// lists, the total in the status bar, and the "查看" check marks. It owns the main window's
+// connection and recordset.
+class SowDirectory : public QObject
+{
+    Q_OBJECT
+public:
+    // The "查看" entries, in menu order: 今天添加, 昨天添加, 本月添加, 今年添加, 所有卡号.
+    SowDirectory(ReportListView* list1, ReportListView* list2, StatusBar* statusBar,
+                 const QList<QAction*>& viewEntries, QObject* parent = nullptr);
+    ~SowDirectory() override;
+
+    // The live directory of the main window, or null.
+    static SowDirectory* instance();
+
+    void refreshSowDirectory();
+    void fillSowDirectory();
+
+    void showCardsAddedToday();
+    void showCardsAddedYesterday();
+    void showCardsAddedThisMonth();
+    void showCardsAddedThisYear();
+    void showAllCards();
+    void openFarrowingQuery();
+    void openBreedableQuery();
+
+    // Row actions on the directory lists.
+    void onDirectoryList1Focused();
+    void onDirectoryList2Focused();
+    void onDirectoryList1DoubleClicked();
+    void onDirectoryList2DoubleClicked();
+    void modifySelectedCard();
+    void openProductionSheet();
+    void confirmDeleteCards();
+    void deleteSelectedCards();
+
+    ReportListView* list1() const { return m_list1; }
+    ReportListView* list2() const { return m_list2; }
+    Connection& connection() { return m_connection; }
+
+private:
+    void markViewEntry(int kind);
+    void showAddedCards(int kind);
+    ReportListView* listMeant() const;
+    int selectedCardId(ReportListView* list) const;
+
+    ReportListView* m_list1;
+    ReportListView* m_list2;
+    StatusBar* m_statusBar;
+    QList<QAction*> m_viewEntries;
+    Connection m_connection;
+    Recordset m_recordset;
+};
+
+// Reloads the directory under the filter in force (does nothing while no main window lives).
+void refreshSowDirectory();

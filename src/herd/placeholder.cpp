@@ -1,1 +1,0 @@
-// The herd library; its windows and logic land here.
