@@ -34,11 +34,17 @@ public:
     // For the recordset and the backup: the engine handle, null when not open.
     sqlite3* handle() const;
 
+    // The engine handles are kept for the whole process, one per file and password, so that a window
+    // opening the database does not derive the key again. This closes the kept handles that no open
+    // Connection uses (for instance before the file is replaced, or between tests).
+    static void dropIdleEngineHandles();
+
 private:
     friend class Recordset;
     void setLastError(const QString& message);
 
     std::shared_ptr<EngineHandle> m_engine;
     QString m_path;
+    QString m_password;
     QString m_lastError;
 };

@@ -53,6 +53,16 @@ public:
 private:
     QVariant currentValue(const QString& column) const;
     bool isDateColumn(const QString& column) const;
+    // The table's own spelling of a column name (names match without regard to letter case).
+    QString columnName(const QString& column) const;
+    bool hasRowToWrite() const;
+    void writeField(const QString& column, const QVariant& value);
+    bool insertNewRow();
+    bool updateCurrentRow();
+    bool readRow(qint64 rowid, QVector<QVariant>* row);
+    QString quotedTable() const;
+    void fail(const QString& message);
+    void succeed();
 
     Connection* m_connection = nullptr;
     bool m_open = false;

@@ -1,0 +1,78 @@
+#include "db/Connection.h"
+
+#include "db/EngineHandle.h"
+#include "db/SqlDialect.h"
+#include "db/Statement.h"
+
+#include <QRegularExpression>
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+
+int Connection::openConnection(const QString& path, const QString& password)
+{
+    if (m_engine && path == m_path && password == m_password) {
+        m_lastError.clear();
+        return 1;
+    }
+    m_engine.reset();
+    m_path.clear();
+    m_password.clear();
+    QString error;
+    m_engine = acquireEngineHandle(path, password, &error);
+    if (!m_engine) {
+        setLastError(error);
+        reportEngineFailure(error + QStringLiteral(" [") + path + QLatin1Char(']'));
+        return 0;
+    }
+    m_path = path;
+    m_password = password;
+    m_lastError.clear();
+    return 1;
+}
+
+bool Connection::isOpen() const
+{
+    return m_engine != nullptr;
+}
+
+bool Connection::executeSql(const QString& statement, const QVariantList& params)
+{
+    if (!m_engine)
+        return false;
+    static const QRegularExpression deleteOrUpdate(QStringLiteral(R"(^\s*(delete|update)\b)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    if (!deleteOrUpdate.match(statement).hasMatch()) {
+        const QString error = QStringLiteral("only a DELETE or UPDATE statement is run here");
+        setLastError(error);
+        reportEngineFailure(error + QStringLiteral(" [") + statement + QLatin1Char(']'));
+        return false;
+    }
+    Statement sql(m_engine->db(), translateSql(statement));
+    if (sql.bind(params) && sql.run()) {
+        m_lastError.clear();
+        return true;
+    }
+    setLastError(sql.errorMessage());
+    return false;
+}
+
+QString Connection::lastError() const
+{
+    return m_lastError;
+}
+
+sqlite3* Connection::handle() const
+{
+    return m_engine ? m_engine->db() : nullptr;
+}
+
+void Connection::dropIdleEngineHandles()
+{
+    releaseIdleEngineHandles();
+}
+
+void Connection::setLastError(const QString& message)
+{
+    m_lastError = message;
+}

@@ -1,0 +1,203 @@
+#include "db/EngineHandle.h"
+
+#include "db/Statement.h"
+#include "platform/Text.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <map>
+#include <mutex>
+#include <sqlcipher/sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+constexpr int busyTimeoutMs = 3000;
+
+// year(), month(), day() of a stored date-time text "YYYY-MM-DD HH:MM:SS" (also "YYYY/M/D");
+// NULL for anything else.
+void datePartFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const int part = *static_cast<int*>(sqlite3_user_data(context));
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    int fields[3] = {0, 0, 0};
+    int index = 0;
+    int digits = 0;
+    for (const char* p = text; p && *p && index < 3; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            fields[index] = fields[index] * 10 + (*p - '0');
+            if (++digits > 4)
+                break;
+        } else if ((*p == '-' || *p == '/') && digits > 0 && index < 2) {
+            ++index;
+            digits = 0;
+        } else {
+            break;
+        }
+    }
+    if (index != 2 || digits == 0 || digits > 2 || fields[1] < 1 || fields[1] > 12 || fields[2] < 1 || fields[2] > 31) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_int(context, fields[part]);
+}
+
+// now(): the current local date and time in storage form, from the program's one clock.
+void nowFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    const QByteArray text = toStorageText(now()).toUtf8();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+int yearPart = 0;
+int monthPart = 1;
+int dayPart = 2;
+
+bool registerFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    return sqlite3_create_function(db, "year", 1, flags, &yearPart, datePartFunction, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function(db, "month", 1, flags, &monthPart, datePartFunction, nullptr, nullptr) ==
+               SQLITE_OK &&
+           sqlite3_create_function(db, "day", 1, flags, &dayPart, datePartFunction, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function(db, "now", 0, SQLITE_UTF8, nullptr, nowFunction, nullptr, nullptr) == SQLITE_OK;
+}
+
+// What tells the file at a path from another file later put at the same path.
+QString fileIdentity(const QString& canonicalPath)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(canonicalPath).constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1:%2").arg(qulonglong(info.st_dev)).arg(qulonglong(info.st_ino));
+#else
+    const QFileInfo info(canonicalPath);
+    if (!info.exists())
+        return QString();
+    return QString::number(info.birthTime().toMSecsSinceEpoch());
+#endif
+}
+
+struct CachedEngine
+{
+    std::shared_ptr<EngineHandle> handle;
+    QString canonicalPath;
+    QString identity;
+};
+
+std::mutex cacheMutex;
+std::map<QByteArray, CachedEngine>& cache()
+{
+    static std::map<QByteArray, CachedEngine> engines;
+    return engines;
+}
+
+QByteArray cacheKey(const QString& canonicalPath, const QString& password)
+{
+    // The password only as a digest, so the cache keeps no copy of it.
+    return canonicalPath.toUtf8() + '\0' + QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256);
+}
+
+// Forgets handles whose file is gone or was replaced.
+void evictStaleEngines()
+{
+    auto& engines = cache();
+    for (auto it = engines.begin(); it != engines.end();) {
+        if (fileIdentity(it->second.canonicalPath) != it->second.identity)
+            it = engines.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool execute(sqlite3* db, const char* sql, QString* error)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    return false;
+}
+
+std::shared_ptr<EngineHandle> openEngine(const QString& path, const QString& password, QString* error)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The handle owns db from here on, also when the open failed.
+    auto handle = std::make_shared<EngineHandle>(db);
+    if (rc != SQLITE_OK) {
+        *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        return nullptr;
+    }
+    const QByteArray key = password.toUtf8();
+    if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return nullptr;
+    }
+    // A wrong password shows only here, at the first read.
+    if (!execute(db, "select count(*) from sqlite_master", error))
+        return nullptr;
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    QString pragmaError;
+    // WAL with NORMAL: a crash of the program loses no commit, and a commit costs no fsync.
+    if (!execute(db, "pragma journal_mode=wal", &pragmaError) ||
+        !execute(db, "pragma synchronous=normal", &pragmaError))
+        reportEngineFailure(pragmaError + QStringLiteral(" [") + path + QLatin1Char(']'));
+    if (!registerFunctions(db)) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return nullptr;
+    }
+    return handle;
+}
+
+} // namespace
+
+EngineHandle::EngineHandle(sqlite3* db) : m_db(db) {}
+
+EngineHandle::~EngineHandle()
+{
+    sqlite3_close_v2(m_db);
+}
+
+std::shared_ptr<EngineHandle> acquireEngineHandle(const QString& path, const QString& password, QString* error)
+{
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    const QString identity = canonicalPath.isEmpty() ? QString() : fileIdentity(canonicalPath);
+    const QByteArray key = cacheKey(canonicalPath, password);
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    evictStaleEngines();
+    if (!identity.isEmpty()) {
+        if (auto found = cache().find(key); found != cache().end()) {
+            QString readError;
+            if (execute(found->second.handle->db(), "select count(*) from sqlite_master", &readError))
+                return found->second.handle;
+            cache().erase(found);
+        }
+    }
+    // A missing file still goes to the engine, which refuses it without creating anything.
+    auto handle = openEngine(path, password, error);
+    if (handle && !identity.isEmpty())
+        cache()[key] = CachedEngine{handle, canonicalPath, identity};
+    return handle;
+}
+
+void releaseIdleEngineHandles()
+{
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    auto& engines = cache();
+    for (auto it = engines.begin(); it != engines.end();) {
+        if (it->second.handle.use_count() == 1)
+            it = engines.erase(it);
+        else
+            ++it;
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Turns a source or statement as the windows write it into SQL the engine runs:
+// - a date literal #2026-03-05# (also #2026/3/5# and with a time of day) becomes the text
+//   '2026-03-05 00:00:00', which compares with the stored date-time texts in time order;
+// - a double-quoted text literal "猪瘟" becomes '猪瘟' (a "" inside stands for one ");
+// - "delete * from" becomes "delete from".
+// Single-quoted literals, "?" placeholders and everything else are left as they are. A "#...#" that
+// does not hold a date is left alone, so the engine reports it.
+QString translateSql(const QString& sql);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement on an engine handle, finalized when it goes out of scope.
+// A text holding more than one statement is refused.
+class Statement
+{
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool isPrepared() const { return m_stmt != nullptr; }
+    // Binds the values to the "?" in order; their number must match.
+    bool bind(const QVariantList& params);
+    // True for a row; false at the end or on failure (see failed()).
+    bool step();
+    // Runs the statement to its end; true when it succeeded.
+    bool run();
+    bool failed() const { return !m_error.isEmpty(); }
+    QString errorMessage() const { return m_error; }
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString columnDeclaredType(int column) const;
+    // NULL as an invalid QVariant, integers as qint64, reals as double, texts as QString.
+    QVariant value(int column) const;
+
+private:
+    void fail(const QString& message);
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_sql;
+    QString m_error;
+};
+
+// Writes one line about an engine failure to stderr.
+void reportEngineFailure(const QString& message);

@@ -1,1 +1,0 @@
-// The engine layer lands here.

@@ -1,0 +1,139 @@
+#include "DbTestSupport.h"
+
+#include "db/Recordset.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString password = QString::fromLatin1(testDatabasePassword);
+
+int countRows(Connection& connection, const QString& source, const QVariantList& params = {})
+{
+    Recordset recordset;
+    recordset.attachConnection(connection);
+    if (!recordset.openRecordset(source, 2, params))
+        return -1;
+    return recordset.recordCount();
+}
+
+TEST(ConnectionOpenTest, MissingFileFailsWithTheEngineMessageAndCreatesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quoril/db.mdb"));
+    WarningCollector warnings;
+    Connection connection;
+    EXPECT_NE(connection.openConnection(path, password), 1);
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_EQ(connection.handle(), nullptr);
+    EXPECT_FALSE(connection.lastError().isEmpty());
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.lines().first().contains(connection.lastError()));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("quoril"))));
+}
+
+TEST_F(DatabaseTest, WrongPasswordFailsEvenWhileTheRightOneIsOpen)
+{
+    WarningCollector warnings;
+    Connection other;
+    EXPECT_NE(other.openConnection(m_path, QStringLiteral("not-the-password")), 1);
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_EQ(warnings.lines().size(), 1);
+    EXPECT_FALSE(other.lastError().isEmpty());
+    // An empty password opens nothing either.
+    EXPECT_NE(other.openConnection(m_path, QString()), 1);
+}
+
+TEST_F(DatabaseTest, ReopeningGivesOneAndEveryConnectionStandsOnItsOwn)
+{
+    EXPECT_EQ(m_connection.openConnection(m_path, password), 1);
+    EXPECT_EQ(m_connection.openConnection(m_path, password), 1);
+    Connection second;
+    EXPECT_EQ(second.openConnection(m_path, password), 1);
+    // A change through one connection is seen through the other at once.
+    ASSERT_TRUE(second.executeSql(QStringLiteral("update admin set adminpass=? where id=1"), {QStringLiteral("p")}));
+    Recordset recordset;
+    recordset.attachConnection(m_connection);
+    ASSERT_TRUE(recordset.openRecordset(QStringLiteral("admin where id=1")));
+    EXPECT_EQ(recordset.readTextField(QStringLiteral("adminpass")), QStringLiteral("p"));
+}
+
+TEST_F(DatabaseTest, AMissingFileFailsAlthoughItsHandleWasKept)
+{
+    // m_connection keeps the engine handle alive while the file goes away.
+    ASSERT_TRUE(QFile::remove(m_path));
+    QFile::remove(m_path + QStringLiteral("-wal"));
+    QFile::remove(m_path + QStringLiteral("-shm"));
+    WarningCollector warnings;
+    Connection later;
+    EXPECT_NE(later.openConnection(m_path, password), 1);
+    EXPECT_FALSE(QFileInfo::exists(m_path));
+}
+
+TEST_F(DatabaseTest, AFileReplacedAtTheSamePathOpensWithItsOwnPassword)
+{
+    ASSERT_TRUE(QFile::remove(m_path));
+    QFile::remove(m_path + QStringLiteral("-wal"));
+    QFile::remove(m_path + QStringLiteral("-shm"));
+    ASSERT_TRUE(createDatabase(m_path, QStringLiteral("another"), QStringLiteral("h")));
+    WarningCollector warnings;
+    Connection withOld;
+    EXPECT_NE(withOld.openConnection(m_path, password), 1);
+    Connection withNew;
+    EXPECT_EQ(withNew.openConnection(m_path, QStringLiteral("another")), 1);
+    EXPECT_EQ(countRows(withNew, QStringLiteral("admin")), 1);
+}
+
+TEST(ConnectionClosedTest, AConnectionThatIsNotOpenDoesNothing)
+{
+    WarningCollector warnings;
+    Connection connection;
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_FALSE(connection.executeSql(QStringLiteral("delete from mucl")));
+    EXPECT_EQ(connection.handle(), nullptr);
+    EXPECT_EQ(connection.lastError(), QString());
+    EXPECT_TRUE(warnings.lines().isEmpty());
+}
+
+TEST_F(DatabaseTest, ExecuteSqlDeletesWithTheWindowsFormAndAParameter)
+{
+    for (int card : {7, 7, 8}) {
+        Recordset slot;
+        slot.attachConnection(m_connection);
+        ASSERT_TRUE(slot.openRecordset(QStringLiteral("mumy where 管理卡编号=0")));
+        slot.addNewRecord();
+        slot.writeIntegerField(QStringLiteral("管理卡编号"), card);
+        slot.writeTextField(QStringLiteral("类型"), QStringLiteral("猪瘟"));
+        ASSERT_TRUE(slot.updateRecord());
+    }
+    EXPECT_TRUE(m_connection.executeSql(QStringLiteral("delete * from mumy where 管理卡编号=?"), {7}));
+    EXPECT_EQ(m_connection.lastError(), QString());
+    EXPECT_EQ(countRows(m_connection, QStringLiteral("mumy")), 1);
+    EXPECT_EQ(countRows(m_connection, QStringLiteral("mumy where 管理卡编号=8 and 类型=\"猪瘟\"")), 1);
+}
+
+TEST_F(DatabaseTest, AFailingStatementReturnsFalseWithOneLineOfTheEngineMessage)
+{
+    WarningCollector warnings;
+    EXPECT_FALSE(m_connection.executeSql(QStringLiteral("delete * from no_such_table where id=1")));
+    EXPECT_TRUE(m_connection.lastError().contains(QStringLiteral("no such table")));
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.lines().first().contains(QStringLiteral("no such table")));
+
+    // Wrong number of values, a second statement, a statement of another kind: refused, nothing run.
+    warnings.clear();
+    EXPECT_FALSE(m_connection.executeSql(QStringLiteral("update admin set adminpass=? where id=1")));
+    EXPECT_FALSE(
+        m_connection.executeSql(QStringLiteral("update admin set adminpass='x' where id=1; delete from admin")));
+    EXPECT_FALSE(m_connection.executeSql(QStringLiteral("drop table admin")));
+    EXPECT_EQ(warnings.lines().size(), 3);
+    EXPECT_EQ(countRows(m_connection, QStringLiteral("admin where adminpass=?"), {QStringLiteral("$argon2id$x")}), 1);
+
+    // The next success clears the error.
+    EXPECT_TRUE(m_connection.executeSql(QStringLiteral("delete from mucl where id=?"), {5}));
+    EXPECT_EQ(m_connection.lastError(), QString());
+}
+
+} // namespace

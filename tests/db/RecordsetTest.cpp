@@ -1,0 +1,331 @@
+#include "DbTestSupport.h"
+
+#include "db/Recordset.h"
+#include "platform/Text.h"
+
+#include <QDate>
+
+namespace {
+
+class RecordsetTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        m_recordset.resetRecordset();
+        m_recordset.attachConnection(m_connection);
+    }
+    void TearDown() override { setNowForTesting(QDateTime()); }
+
+    // Adds a card and gives its id.
+    int addCard(const QString& number, const QString& farrowed = QString(), const QDateTime& farrowing = QDateTime())
+    {
+        Recordset card;
+        card.attachConnection(m_connection);
+        EXPECT_TRUE(card.openRecordset(QStringLiteral("dolmarvent_kp where id=0")));
+        card.addNewRecord();
+        card.writeTextField(QStringLiteral("母猪卡号"), number);
+        card.writeTextField(QStringLiteral("是否分娩"), farrowed);
+        if (farrowing.isValid())
+            card.writeDateTimeField(QStringLiteral("分娩日期"), farrowing);
+        EXPECT_TRUE(card.updateRecord());
+        return card.readIntegerField(QStringLiteral("id"));
+    }
+
+    int count(const QString& source, const QVariantList& params = {})
+    {
+        Recordset recordset;
+        recordset.attachConnection(m_connection);
+        EXPECT_TRUE(recordset.openRecordset(source, 2, params)) << source.toStdString();
+        return recordset.recordCount();
+    }
+
+    QStringList cardNumbers(const QString& source)
+    {
+        Recordset recordset;
+        recordset.attachConnection(m_connection);
+        EXPECT_TRUE(recordset.openRecordset(source)) << source.toStdString();
+        QStringList numbers;
+        for (int i = recordset.recordCount(); i > 0; --i) {
+            numbers.append(recordset.readTextField(QStringLiteral("母猪卡号")));
+            recordset.moveNext();
+        }
+        return numbers;
+    }
+
+    Recordset m_recordset;
+};
+
+TEST(RecordsetClosedTest, ARecordsetNotOpenOrNotAttachedDoesNothing)
+{
+    WarningCollector warnings;
+    Connection closed;
+    Recordset unattached;
+    Recordset attachedToClosed;
+    attachedToClosed.attachConnection(closed);
+    for (Recordset* recordset : {&unattached, &attachedToClosed}) {
+        EXPECT_FALSE(recordset->openRecordset(QStringLiteral("mucl")));
+        EXPECT_FALSE(recordset->isOpen());
+        EXPECT_EQ(recordset->recordCount(), 0);
+        EXPECT_TRUE(recordset->atEnd());
+        recordset->moveNext();
+        recordset->addNewRecord();
+        recordset->writeTextField(QStringLiteral("备注"), QStringLiteral("x"));
+        EXPECT_FALSE(recordset->updateRecord());
+        EXPECT_EQ(recordset->readTextField(QStringLiteral("备注")), QString());
+        EXPECT_EQ(recordset->readIntegerField(QStringLiteral("id")), 0);
+        EXPECT_EQ(recordset->readRealField(QStringLiteral("重量")), 0.0);
+        EXPECT_FALSE(recordset->readDateTimeField(QStringLiteral("日期")).isValid());
+    }
+    EXPECT_TRUE(warnings.lines().isEmpty());
+}
+
+TEST_F(RecordsetTest, CountIsExactAndRowsComeInTheClauseOrder)
+{
+    for (const char* number : {"A1", "A2", "A3", "A4", "A5"})
+        addCard(QString::fromLatin1(number));
+    ASSERT_TRUE(m_recordset.openRecordset(QStringLiteral("dolmarvent_kp order by id desc")));
+    EXPECT_EQ(m_recordset.recordCount(), 5);
+    QStringList numbers;
+    int previousId = 1 << 30;
+    while (!m_recordset.atEnd()) {
+        const int id = m_recordset.readIntegerField(QStringLiteral("id"));
+        EXPECT_LT(id, previousId);
+        previousId = id;
+        numbers.append(m_recordset.readTextField(QStringLiteral("母猪卡号")));
+        m_recordset.moveNext();
+    }
+    EXPECT_EQ(numbers, (QStringList{"A5", "A4", "A3", "A2", "A1"}));
+    // Past the last row: reads give nothing, writes and updates do nothing.
+    m_recordset.moveNext();
+    EXPECT_EQ(m_recordset.readTextField(QStringLiteral("母猪卡号")), QString());
+    EXPECT_EQ(m_recordset.readIntegerField(QStringLiteral("id")), 0);
+    m_recordset.writeTextField(QStringLiteral("母猪卡号"), QStringLiteral("Z"));
+    EXPECT_FALSE(m_recordset.updateRecord());
+    EXPECT_EQ(count(QStringLiteral("dolmarvent_kp where 母猪卡号='Z'")), 0);
+
+    // Opening again drops what the recordset held; closing gives a count of 0.
+    ASSERT_TRUE(m_recordset.openRecordset(QStringLiteral("dolmarvent_kp where 母猪卡号=?"), 2, {QStringLiteral("A2")}));
+    EXPECT_EQ(m_recordset.recordCount(), 1);
+    EXPECT_EQ(m_recordset.readTextField(QStringLiteral("母猪卡号")), QStringLiteral("A2"));
+    m_recordset.closeRecordset();
+    EXPECT_EQ(m_recordset.recordCount(), 0);
+    // A reset also lets go of the connection.
+    m_recordset.resetRecordset(QString());
+    EXPECT_FALSE(m_recordset.openRecordset(QStringLiteral("dolmarvent_kp")));
+}
+
+TEST_F(RecordsetTest, TypedFieldsRoundTripAndReadAcrossTypes)
+{
+    const QDateTime saleDay(QDate(2026, 3, 5), QTime(0, 0));
+    ASSERT_TRUE(m_recordset.openRecordset(QStringLiteral("mucl where id=0")));
+    EXPECT_EQ(m_recordset.recordCount(), 0);
+    m_recordset.addNewRecord();
+    m_recordset.writeDateTimeField(QStringLiteral("日期"), saleDay);
+    m_recordset.writeTextField(QStringLiteral("介绍人"), QStringLiteral("老王"));
+    m_recordset.writeIntegerField(QStringLiteral("头数"), 12);
+    m_recordset.writeRealField(QStringLiteral("重量"), 2);
+    m_recordset.writeRealField(QStringLiteral("单价"), 3.5);
+    m_recordset.writeRealField(QStringLiteral("金额"), 0.1 + 0.2);
+    m_recordset.writeRealField(QStringLiteral("余额"), -2.5);
+    m_recordset.writeTextField(QStringLiteral("备注"), QStringLiteral("12.9头"));
+    m_recordset.writeTextField(QStringLiteral("重量单位"), QStringLiteral("公斤"));
+    ASSERT_TRUE(m_recordset.updateRecord());
+    const int id = m_recordset.readIntegerField(QStringLiteral("id"));
+    EXPECT_GT(id, 0);
+
+    Recordset sale;
+    sale.attachConnection(m_connection);
+    ASSERT_TRUE(sale.openRecordset(QStringLiteral("mucl where id=") + QString::number(id)));
+    ASSERT_EQ(sale.recordCount(), 1);
+    EXPECT_EQ(sale.readDateTimeField(QStringLiteral("日期")), saleDay);
+    EXPECT_EQ(sale.readTextField(QStringLiteral("日期")), QStringLiteral("2026年3月5日"));
+    EXPECT_EQ(sale.readTextField(QStringLiteral("介绍人")), QStringLiteral("老王"));
+    EXPECT_EQ(sale.readIntegerField(QStringLiteral("头数")), 12);
+    EXPECT_EQ(sale.readTextField(QStringLiteral("头数")), QStringLiteral("12"));
+    EXPECT_EQ(sale.readRealField(QStringLiteral("单价")), 3.5);
+    EXPECT_EQ(sale.readTextField(QStringLiteral("重量")), QStringLiteral("2"));
+    EXPECT_EQ(sale.readTextField(QStringLiteral("金额")), QStringLiteral("0.3"));
+    EXPECT_EQ(sale.readIntegerField(QStringLiteral("余额")), -2);
+    EXPECT_EQ(sale.readIntegerField(QStringLiteral("备注")), 12);
+    EXPECT_EQ(sale.readRealField(QStringLiteral("备注")), 12.9);
+    EXPECT_EQ(sale.readTextField(QStringLiteral("重量单位")), QStringLiteral("公斤"));
+    EXPECT_EQ(sale.readIntegerField(QStringLiteral("ID")), id);
+    // Never written: NULL reads as nothing.
+    EXPECT_EQ(sale.readTextField(QStringLiteral("介绍费")), QString());
+    EXPECT_EQ(sale.readRealField(QStringLiteral("介绍费")), 0.0);
+
+    // A date with a time of day, then no date at all.
+    const QDateTime withTime(QDate(2026, 3, 5), QTime(14, 7, 9));
+    sale.writeDateTimeField(QStringLiteral("日期"), withTime);
+    ASSERT_TRUE(sale.updateRecord());
+    ASSERT_TRUE(sale.openRecordset(QStringLiteral("mucl where id=?"), 2, {id}));
+    EXPECT_EQ(sale.readDateTimeField(QStringLiteral("日期")), withTime);
+    EXPECT_EQ(sale.readTextField(QStringLiteral("日期")), QStringLiteral("2026年3月5日14时7分9秒"));
+    sale.writeDateTimeField(QStringLiteral("日期"), QDateTime());
+    ASSERT_TRUE(sale.updateRecord());
+    ASSERT_TRUE(sale.openRecordset(QStringLiteral("mucl where id=?"), 2, {id}));
+    EXPECT_FALSE(sale.readDateTimeField(QStringLiteral("日期")).isValid());
+    EXPECT_EQ(sale.readTextField(QStringLiteral("日期")), QString());
+    EXPECT_EQ(count(QStringLiteral("mucl where 日期 is null")), 1);
+    // Nothing changed: nothing to store.
+    EXPECT_FALSE(sale.updateRecord());
+}
+
+TEST_F(RecordsetTest, ANewRowGetsItsIdAndTodaysStampAndBecomesCurrent)
+{
+    ASSERT_TRUE(
+        m_recordset.openRecordset(QStringLiteral("dolmarvent_kp where 母猪卡号=?"), 2, {QStringLiteral("S-1")}));
+    ASSERT_EQ(m_recordset.recordCount(), 0);
+    m_recordset.addNewRecord();
+    m_recordset.writeTextField(QStringLiteral("母猪卡号"), QStringLiteral("S-1"));
+    m_recordset.writeIntegerField(QStringLiteral("胎次"), 3);
+    EXPECT_EQ(m_recordset.readTextField(QStringLiteral("母猪卡号")), QStringLiteral("S-1"));
+    ASSERT_TRUE(m_recordset.updateRecord());
+    const int first = m_recordset.readIntegerField(QStringLiteral("id"));
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(m_recordset.readDateTimeField(QStringLiteral("添加时间")).date(), QDate::currentDate());
+    EXPECT_EQ(m_recordset.readIntegerField(QStringLiteral("胎次")), 3);
+    EXPECT_EQ(m_recordset.recordCount(), 1);
+
+    // A second new row numbers on; a modified row keeps its stamp.
+    const QDateTime stamp = m_recordset.readDateTimeField(QStringLiteral("添加时间"));
+    EXPECT_EQ(addCard(QStringLiteral("S-2")), first + 1);
+    ASSERT_TRUE(m_recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + QString::number(first)));
+    m_recordset.writeIntegerField(QStringLiteral("胎次"), 4);
+    ASSERT_TRUE(m_recordset.updateRecord());
+    EXPECT_EQ(m_recordset.readDateTimeField(QStringLiteral("添加时间")), stamp);
+    EXPECT_EQ(count(QStringLiteral("dolmarvent_kp where 胎次=4")), 1);
+}
+
+TEST_F(RecordsetTest, UpdateReachesExactlyTheCurrentRowOfATableWithoutId)
+{
+    // Two rows for one slot, alike in every column.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(m_recordset.openRecordset(QStringLiteral("mumy where 管理卡编号=0")));
+        m_recordset.addNewRecord();
+        m_recordset.writeIntegerField(QStringLiteral("管理卡编号"), 4);
+        m_recordset.writeTextField(QStringLiteral("类型"), QStringLiteral("猪瘟"));
+        m_recordset.writeIntegerField(QStringLiteral("位置"), 2);
+        m_recordset.writeTextField(QStringLiteral("免疫剂量"), QStringLiteral("1ml"));
+        ASSERT_TRUE(m_recordset.updateRecord());
+    }
+    const QString slot = QStringLiteral("mumy where 管理卡编号=4 and 位置=2 and 类型=\"猪瘟\"");
+    ASSERT_TRUE(m_recordset.openRecordset(slot));
+    ASSERT_EQ(m_recordset.recordCount(), 2);
+    m_recordset.moveNext();
+    m_recordset.writeTextField(QStringLiteral("免疫剂量"), QStringLiteral("2ml"));
+    m_recordset.writeDateTimeField(QStringLiteral("免疫时间"), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
+    ASSERT_TRUE(m_recordset.updateRecord());
+    EXPECT_EQ(m_recordset.readTextField(QStringLiteral("免疫时间")), QStringLiteral("2026年1月2日"));
+    EXPECT_EQ(count(slot + QStringLiteral(" and 免疫剂量='1ml'")), 1);
+    EXPECT_EQ(count(slot + QStringLiteral(" and 免疫剂量='2ml' and 免疫时间=#2026-01-02#")), 1);
+
+    // Writes that were not stored are dropped when the recordset moves on.
+    ASSERT_TRUE(m_recordset.openRecordset(slot));
+    m_recordset.writeTextField(QStringLiteral("免疫剂量"), QStringLiteral("3ml"));
+    m_recordset.moveNext();
+    EXPECT_EQ(m_recordset.readTextField(QStringLiteral("免疫剂量")), QStringLiteral("2ml"));
+    EXPECT_EQ(count(QStringLiteral("mumy where 免疫剂量='3ml'")), 0);
+}
+
+TEST_F(RecordsetTest, AHostileValueIsStoredAndMatchedExactly)
+{
+    const QString hostile = QStringLiteral("a'b\"c; drop table x -- #2026-01-01# ?");
+    addCard(hostile);
+    addCard(QStringLiteral("a'b\"c"));
+    EXPECT_EQ(count(QStringLiteral("dolmarvent_kp where 母猪卡号=?"), {hostile}), 1);
+    EXPECT_EQ(cardNumbers(QStringLiteral("dolmarvent_kp order by id")),
+              (QStringList{hostile, QStringLiteral("a'b\"c")}));
+    ASSERT_TRUE(m_connection.executeSql(QStringLiteral("delete * from dolmarvent_kp where 母猪卡号=?"), {hostile}));
+    EXPECT_EQ(cardNumbers(QStringLiteral("dolmarvent_kp")), QStringList{QStringLiteral("a'b\"c")});
+}
+
+TEST_F(RecordsetTest, AFailingOpenOrUpdateReportsOneLineAndLeavesNothingOpen)
+{
+    WarningCollector warnings;
+    EXPECT_FALSE(m_recordset.openRecordset(QStringLiteral("dolmarvent_kp where no_such_column=1")));
+    EXPECT_FALSE(m_recordset.isOpen());
+    EXPECT_EQ(m_recordset.recordCount(), 0);
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.lines().first().contains(QStringLiteral("no such column")));
+    EXPECT_TRUE(m_connection.lastError().contains(QStringLiteral("no such column")));
+    EXPECT_FALSE(m_recordset.openRecordset(QStringLiteral("mucl where id=0; delete from mucl")));
+
+    warnings.clear();
+    ASSERT_TRUE(m_recordset.openRecordset(QStringLiteral("mucl where id=0")));
+    m_recordset.addNewRecord();
+    m_recordset.writeTextField(QStringLiteral("no_such_column"), QStringLiteral("x"));
+    m_recordset.writeTextField(QStringLiteral("备注"), QStringLiteral("x"));
+    EXPECT_FALSE(m_recordset.updateRecord());
+    EXPECT_EQ(warnings.lines().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("mucl")), 0);
+}
+
+TEST_F(RecordsetTest, DateFunctionsFollowTheProgramClock)
+{
+    setNowForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0, 0)));
+    const struct
+    {
+        const char* number;
+        const char* added;
+    } cards[] = {{"today", "2026-03-05 08:30:00"},
+                 {"yesterday", "2026-03-04 23:59:59"},
+                 {"this-month", "2026-03-01 00:00:00"},
+                 {"this-year", "2026-01-31 12:00:00"},
+                 {"last-year", "2025-03-05 10:00:00"}};
+    for (const auto& card : cards) {
+        const int id = addCard(QString::fromLatin1(card.number));
+        ASSERT_TRUE(m_connection.executeSql(QStringLiteral("update dolmarvent_kp set 添加时间=? where id=?"),
+                                            {QString::fromLatin1(card.added), id}));
+    }
+    const QString today = QStringLiteral(
+        "dolmarvent_kp where year(添加时间)=year(now()) and month(添加时间)=month(now()) and day(添加时间)=day(now()) "
+        "order by id desc");
+    const QString yesterday = QStringLiteral("dolmarvent_kp where year(添加时间)=year(now()) and "
+                                             "month(添加时间)=month(now()) and day(添加时间)=day(now())-1 "
+                                             "order by id desc");
+    const QString thisMonth = QStringLiteral(
+        "dolmarvent_kp where year(添加时间)=year(now()) and month(添加时间)=month(now()) order by id desc");
+    const QString thisYear = QStringLiteral("dolmarvent_kp where year(添加时间)=year(now()) order by id desc");
+    EXPECT_EQ(cardNumbers(today), QStringList{"today"});
+    EXPECT_EQ(cardNumbers(yesterday), QStringList{"yesterday"});
+    EXPECT_EQ(cardNumbers(thisMonth), (QStringList{"this-month", "yesterday", "today"}));
+    EXPECT_EQ(cardNumbers(thisYear), (QStringList{"this-year", "this-month", "yesterday", "today"}));
+
+    // On the first day of a month "yesterday" compares with day 0 and lists nothing.
+    setNowForTesting(QDateTime(QDate(2026, 3, 1), QTime(9, 0, 0)));
+    EXPECT_EQ(cardNumbers(yesterday), QStringList{});
+    EXPECT_EQ(cardNumbers(today), QStringList{"this-month"});
+    // A value that is not a date has no year.
+    EXPECT_EQ(
+        count(QStringLiteral("mubj where year('x') is null and year(null) is null and month('2026-13-01') is null")),
+        0);
+    EXPECT_EQ(count(QStringLiteral("admin where year('2026/3/5')=2026 and month('2026/3/5')=3 and day('2026/3/5')=5")),
+              1);
+}
+
+TEST_F(RecordsetTest, DateLiteralsSelectHalfOpenDays)
+{
+    const QDate day(2026, 3, 5);
+    addCard(QStringLiteral("before"), QStringLiteral("yes"), QDateTime(day.addDays(-1), QTime(23, 59, 59)));
+    addCard(QStringLiteral("midnight"), QStringLiteral("yes"), QDateTime(day, QTime(0, 0)));
+    addCard(QStringLiteral("late"), QStringLiteral("yes"), QDateTime(day, QTime(23, 59, 59)));
+    addCard(QStringLiteral("not-farrowed"), QString(), QDateTime(day, QTime(12, 0)));
+    addCard(QStringLiteral("next-day"), QStringLiteral("yes"), QDateTime(day.addDays(1), QTime(0, 0)));
+    addCard(QStringLiteral("no-date"), QStringLiteral("yes"));
+
+    // The farrowing query exactly as the directory writes it.
+    const QString farrowing = QStringLiteral("dolmarvent_kp where 分娩日期>=#") +
+                              formatDate(QDateTime(day, QTime()), "%y-%m-%d") + QStringLiteral("# and 分娩日期<#") +
+                              formatDate(QDateTime(day.addDays(1), QTime()), "%y-%m-%d") +
+                              QStringLiteral("#and 是否分娩='yes'  order by id desc");
+    EXPECT_EQ(cardNumbers(farrowing), (QStringList{"late", "midnight"}));
+    // Seven days up to the day, the form the weaning query uses.
+    EXPECT_EQ(cardNumbers(QStringLiteral("dolmarvent_kp where 分娩日期>=#2026-02-27# and 分娩日期<#2026-03-06# and "
+                                         "是否分娩='yes' order by id desc")),
+              (QStringList{"late", "midnight", "before"}));
+}
+
+} // namespace
