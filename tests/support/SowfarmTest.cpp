@@ -55,8 +55,9 @@ void SowfarmTest::TearDown()
 
 Connection& SowfarmTest::db()
 {
-    if (!m_db.isOpen())
+    if (!m_db.isOpen()) {
         EXPECT_EQ(m_db.openConnection(databaseFilePath(), settings().databasePassword), 1);
+    }
     return m_db;
 }
 
