@@ -4,8 +4,6 @@
 #include "db/SqlDialect.h"
 #include "db/Statement.h"
 
-#include <QRegularExpression>
-
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
@@ -40,14 +38,6 @@ bool Connection::executeSql(const QString& statement, const QVariantList& params
 {
     if (!m_engine)
         return false;
-    static const QRegularExpression deleteOrUpdate(QStringLiteral(R"(^\s*(delete|update)\b)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-    if (!deleteOrUpdate.match(statement).hasMatch()) {
-        const QString error = QStringLiteral("only a DELETE or UPDATE statement is run here");
-        setLastError(error);
-        reportEngineFailure(error + QStringLiteral(" [") + statement + QLatin1Char(']'));
-        return false;
-    }
     Statement sql(m_engine->db(), translateSql(statement));
     if (sql.bind(params) && sql.run()) {
         m_lastError.clear();

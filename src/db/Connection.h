@@ -23,7 +23,8 @@ public:
     int openConnection(const QString& path, const QString& password);
     bool isOpen() const;
 
-    // Runs one DELETE or UPDATE statement (in the windows' dialect), committed at once.
+    // Runs one statement (the windows run DELETE and UPDATE) in the windows' dialect, committed at once.
+    // A text with more than one statement is refused.
     // Values the user typed go in `params`, bound to the "?" of the statement.
     // True when the statement ran; false (and a line on stderr) otherwise.
     bool executeSql(const QString& statement, const QVariantList& params = {});

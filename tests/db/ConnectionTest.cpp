@@ -122,13 +122,12 @@ TEST_F(DatabaseTest, AFailingStatementReturnsFalseWithOneLineOfTheEngineMessage)
     ASSERT_EQ(warnings.lines().size(), 1);
     EXPECT_TRUE(warnings.lines().first().contains(QStringLiteral("no such table")));
 
-    // Wrong number of values, a second statement, a statement of another kind: refused, nothing run.
+    // Wrong number of values, a second statement: refused, nothing run.
     warnings.clear();
     EXPECT_FALSE(m_connection.executeSql(QStringLiteral("update admin set adminpass=? where id=1")));
     EXPECT_FALSE(
         m_connection.executeSql(QStringLiteral("update admin set adminpass='x' where id=1; delete from admin")));
-    EXPECT_FALSE(m_connection.executeSql(QStringLiteral("drop table admin")));
-    EXPECT_EQ(warnings.lines().size(), 3);
+    EXPECT_EQ(warnings.lines().size(), 2);
     EXPECT_EQ(countRows(m_connection, QStringLiteral("admin where adminpass=?"), {QStringLiteral("$argon2id$x")}), 1);
 
     // The next success clears the error.
