@@ -118,7 +118,7 @@ TEST_F(LoginWindowTest, rememberedPassword)
     QTest::mouseClick(rememberBox(w), Qt::LeftButton); // ticked again
     const QByteArray stored = readWholeFile(file);
     EXPECT_TRUE(isProtected(stored));
-    EXPECT_FALSE(stored.contains("1"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("密码 1").toUtf8()));
 
     LoginWindow* next = open();
     EXPECT_EQ(passwordBox(next)->text(), "密码 1");
