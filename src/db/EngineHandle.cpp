@@ -18,7 +18,7 @@ namespace {
 constexpr int busyTimeoutMs = 3000;
 
 // year(), month(), day() of a stored date-time text "YYYY-MM-DD HH:MM:SS" (also "YYYY/M/D");
-// NULL for anything else.
+// NULL for anything else. Parsed by hand: a directory filter calls these for every card row.
 void datePartFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     const int part = *static_cast<int*>(sqlite3_user_data(context));

@@ -169,21 +169,6 @@ QString Recordset::readTextField(const QString& column) const
     }
 }
 
-int Recordset::readIntegerField(const QString& column) const
-{
-    const QVariant value = currentValue(column);
-    switch (value.metaType().id()) {
-    case QMetaType::LongLong:
-        return int(value.toLongLong());
-    case QMetaType::Double:
-        return truncateToInt(value.toDouble());
-    case QMetaType::QString:
-        return truncateToInt(textToNumber(value.toString()));
-    default:
-        return 0;
-    }
-}
-
 double Recordset::readRealField(const QString& column) const
 {
     const QVariant value = currentValue(column);
@@ -197,6 +182,11 @@ double Recordset::readRealField(const QString& column) const
     default:
         return 0.0;
     }
+}
+
+int Recordset::readIntegerField(const QString& column) const
+{
+    return truncateToInt(readRealField(column));
 }
 
 QDateTime Recordset::readDateTimeField(const QString& column) const

@@ -1,25 +1,10 @@
 #include "db/SqlDialect.h"
 
-#include <QDate>
+#include "platform/Text.h"
+
 #include <QRegularExpression>
-#include <QTime>
 
 namespace {
-
-// "2026-03-05", "2026-3-5", "2026/3/5", each optionally followed by " 14:07" or " 14:07:09".
-QString dateLiteralToStorageText(const QString& body)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
-    const QRegularExpressionMatch match = pattern.match(body);
-    if (!match.hasMatch())
-        return QString();
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        return QString();
-    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
-}
 
 QString singleQuoted(const QString& text)
 {
@@ -85,7 +70,8 @@ QString translateSql(const QString& sql)
             i = j + 1;
         } else if (c == QLatin1Char('#')) {
             const qsizetype close = text.indexOf(QLatin1Char('#'), i + 1);
-            const QString storage = close < 0 ? QString() : dateLiteralToStorageText(text.mid(i + 1, close - i - 1));
+            const QString storage =
+                close < 0 ? QString() : toStorageText(textToDateTime(text.mid(i + 1, close - i - 1)));
             if (storage.isEmpty()) {
                 out += c;
                 ++i;
