@@ -131,7 +131,7 @@ bool execute(sqlite3* db, const char* sql, QString* error)
 std::shared_ptr<EngineHandle> openEngine(const QString& path, const QString& password, QString* error)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     // The handle owns db from here on, also when the open failed.
     auto handle = std::make_shared<EngineHandle>(db);
     if (rc != SQLITE_OK) {

@@ -24,6 +24,74 @@ QString columnKey(const QString& column)
 
 } // namespace
 
+void RowStore::reset(int columnCount)
+{
+    m_columnCount = columnCount;
+    m_cells.clear();
+    m_pool.clear();
+}
+
+void RowStore::copyRow(Cell* cells, sqlite3_stmt* stmt)
+{
+    for (int c = 0; c < m_columnCount; ++c) {
+        Cell& cell = cells[c];
+        cell.type = sqlite3_column_type(stmt, c + 1);
+        cell.length = 0;
+        cell.integer = 0;
+        switch (cell.type) {
+        case SQLITE_INTEGER:
+            cell.integer = sqlite3_column_int64(stmt, c + 1);
+            break;
+        case SQLITE_FLOAT:
+            cell.real = sqlite3_column_double(stmt, c + 1);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* bytes = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c + 1))
+                                                         : sqlite3_column_blob(stmt, c + 1);
+            cell.length = sqlite3_column_bytes(stmt, c + 1);
+            cell.offset = m_pool.size();
+            m_pool.append(static_cast<const char*>(bytes), cell.length);
+            break;
+        }
+        default:
+            cell.type = 0;
+        }
+    }
+}
+
+void RowStore::appendRow(sqlite3_stmt* stmt)
+{
+    const qsizetype first = m_cells.size();
+    m_cells.resize(first + m_columnCount);
+    copyRow(m_cells.data() + first, stmt);
+}
+
+void RowStore::replaceRow(int row, sqlite3_stmt* stmt)
+{
+    // The old texts stay in the pool unused; a recordset lives only as long as its window's work.
+    copyRow(m_cells.data() + qsizetype(row) * m_columnCount, stmt);
+}
+
+QVariant RowStore::value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
+        return QVariant();
+    const Cell& cell = m_cells.at(qsizetype(row) * m_columnCount + column);
+    switch (cell.type) {
+    case SQLITE_INTEGER:
+        return QVariant(cell.integer);
+    case SQLITE_FLOAT:
+        return QVariant(cell.real);
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(m_pool.constData() + cell.offset, cell.length));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(m_pool.constData() + cell.offset, cell.length));
+    default:
+        return QVariant();
+    }
+}
+
 void Recordset::resetRecordset(const QString&)
 {
     closeRecordset();
@@ -48,35 +116,30 @@ bool Recordset::openRecordset(const QString& source, int, const QVariantList& pa
         return false;
     }
     const int count = select.columnCount();
-    QStringList columns;
-    QHash<QString, int> index;
-    QHash<QString, QString> types;
+    m_columns.clear();
+    m_exactIndex.clear();
+    m_columnIndex.clear();
+    m_dateColumns.clear();
     for (int c = 1; c < count; ++c) {
         const QString name = select.columnName(c);
-        columns.append(name);
-        index.insert(columnKey(name), c - 1);
-        types.insert(columnKey(name), select.columnDeclaredType(c));
+        const QString type = select.columnDeclaredType(c).toUpper();
+        m_columns.append(name);
+        m_exactIndex.insert(name, c - 1);
+        m_columnIndex.insert(columnKey(name), c - 1);
+        m_dateColumns.append(type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")));
     }
-    QVector<qint64> rowids;
-    QVector<QVector<QVariant>> rows;
+    m_rows.reset(count - 1);
+    m_rowids.clear();
     while (select.step()) {
-        rowids.append(select.value(0).toLongLong());
-        QVector<QVariant> row;
-        row.reserve(count - 1);
-        for (int c = 1; c < count; ++c)
-            row.append(select.value(c));
-        rows.append(row);
+        m_rowids.append(sqlite3_column_int64(select.handle(), 0));
+        m_rows.appendRow(select.handle());
     }
     if (select.failed()) {
         m_connection->setLastError(select.errorMessage());
+        closeRecordset();
         return false;
     }
     m_table = translated.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
-    m_columns = columns;
-    m_columnIndex = index;
-    m_declaredTypes = types;
-    m_rowids = rowids;
-    m_rows = rows;
     m_current = 0;
     m_open = true;
     succeed();
@@ -88,10 +151,11 @@ void Recordset::closeRecordset()
     m_open = false;
     m_table.clear();
     m_columns.clear();
+    m_exactIndex.clear();
     m_columnIndex.clear();
-    m_declaredTypes.clear();
+    m_dateColumns.clear();
     m_rowids.clear();
-    m_rows.clear();
+    m_rows.reset(0);
     m_current = 0;
     m_adding = false;
     m_pendingWrites.clear();
@@ -99,12 +163,12 @@ void Recordset::closeRecordset()
 
 int Recordset::recordCount() const
 {
-    return m_open ? int(m_rows.size()) : 0;
+    return m_open ? m_rows.rowCount() : 0;
 }
 
 bool Recordset::atEnd() const
 {
-    return !m_open || m_current >= m_rows.size();
+    return !m_open || m_current >= m_rows.rowCount();
 }
 
 void Recordset::moveNext()
@@ -114,35 +178,43 @@ void Recordset::moveNext()
     // Changes not stored by updateRecord are dropped.
     m_adding = false;
     m_pendingWrites.clear();
-    if (m_current < m_rows.size())
+    if (m_current < m_rows.rowCount())
         ++m_current;
+}
+
+int Recordset::columnIndex(const QString& column) const
+{
+    if (const auto exact = m_exactIndex.constFind(column); exact != m_exactIndex.constEnd())
+        return exact.value();
+    const auto found = m_columnIndex.constFind(columnKey(column));
+    return found == m_columnIndex.constEnd() ? -1 : found.value();
 }
 
 QString Recordset::columnName(const QString& column) const
 {
-    const auto found = m_columnIndex.constFind(columnKey(column));
-    return found == m_columnIndex.constEnd() ? column : m_columns.at(found.value());
+    const int index = columnIndex(column);
+    return index < 0 ? column : m_columns.at(index);
 }
 
 QVariant Recordset::currentValue(const QString& column) const
 {
     if (!m_open)
         return QVariant();
-    const QString name = columnName(column);
-    if (const auto pending = m_pendingWrites.constFind(name); pending != m_pendingWrites.constEnd())
-        return pending.value();
-    if (m_adding || atEnd())
+    const int index = columnIndex(column);
+    if (!m_pendingWrites.isEmpty()) {
+        const QString name = index < 0 ? column : m_columns.at(index);
+        if (const auto pending = m_pendingWrites.constFind(name); pending != m_pendingWrites.constEnd())
+            return pending.value();
+    }
+    if (m_adding || atEnd() || index < 0)
         return QVariant();
-    const auto found = m_columnIndex.constFind(columnKey(column));
-    if (found == m_columnIndex.constEnd())
-        return QVariant();
-    return m_rows.at(m_current).at(found.value());
+    return m_rows.value(m_current, index);
 }
 
 bool Recordset::isDateColumn(const QString& column) const
 {
-    const QString type = m_declaredTypes.value(columnKey(column)).toUpper();
-    return type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME"));
+    const int index = columnIndex(column);
+    return index >= 0 && m_dateColumns.at(index);
 }
 
 QString Recordset::readTextField(const QString& column) const
@@ -268,12 +340,10 @@ bool Recordset::insertNewRow()
         return false;
     }
     const qint64 rowid = sqlite3_last_insert_rowid(m_connection->handle());
-    QVector<QVariant> row;
-    if (!readRow(rowid, &row))
+    if (!readRow(rowid, -1))
         return false;
     m_rowids.append(rowid);
-    m_rows.append(row);
-    m_current = int(m_rows.size()) - 1;
+    m_current = m_rows.rowCount() - 1;
     succeed();
     return true;
 }
@@ -302,14 +372,13 @@ bool Recordset::updateCurrentRow()
         m_connection->setLastError(QStringLiteral("the row is no longer in the table"));
         return false;
     }
-    QVector<QVariant> row;
-    if (readRow(rowid, &row))
-        m_rows[m_current] = row;
+    readRow(rowid, m_current);
     succeed();
     return true;
 }
 
-bool Recordset::readRow(qint64 rowid, QVector<QVariant>* row)
+// Reads a stored row back over row `row` of the recordset, or as a new last row when it is -1.
+bool Recordset::readRow(qint64 rowid, int row)
 {
     Statement select(m_connection->handle(),
                      QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid=?").arg(quotedTable()));
@@ -320,9 +389,10 @@ bool Recordset::readRow(qint64 rowid, QVector<QVariant>* row)
             fail(QStringLiteral("the stored row could not be read back"));
         return false;
     }
-    row->clear();
-    for (int c = 1; c < select.columnCount(); ++c)
-        row->append(select.value(c));
+    if (row < 0)
+        m_rows.appendRow(select.handle());
+    else
+        m_rows.replaceRow(row, select.handle());
     return true;
 }
 

@@ -8,6 +8,39 @@
 #include <QVector>
 
 class Connection;
+struct sqlite3_stmt;
+
+// The rows a recordset read, kept compactly: one cell per value in one array, and the texts in
+// one UTF-8 pool, so that reading thousands of rows costs a few allocations, not one per value.
+class RowStore
+{
+public:
+    void reset(int columnCount);
+    int rowCount() const { return m_columnCount ? int(m_cells.size() / m_columnCount) : 0; }
+    // Copies the statement's current row (its columns 1.., column 0 being the rowid) as a new row
+    // or over an existing one.
+    void appendRow(sqlite3_stmt* stmt);
+    void replaceRow(int row, sqlite3_stmt* stmt);
+    // NULL as an invalid QVariant, integers as qint64, reals as double, texts as QString.
+    QVariant value(int row, int column) const;
+
+private:
+    struct Cell
+    {
+        int type = 0; // the engine's column type; 0 for NULL
+        int length = 0;
+        union {
+            qint64 integer;
+            double real;
+            qint64 offset;
+        };
+    };
+    void copyRow(Cell* cells, sqlite3_stmt* stmt);
+
+    int m_columnCount = 0;
+    QVector<Cell> m_cells;
+    QByteArray m_pool;
+};
 
 // A window's recordset: the rows that "SELECT * FROM <source>" selects, read when it opens, with a
 // current row and buffered field writes. Every operation on a recordset that is not open does
@@ -59,7 +92,8 @@ private:
     void writeField(const QString& column, const QVariant& value);
     bool insertNewRow();
     bool updateCurrentRow();
-    bool readRow(qint64 rowid, QVector<QVariant>* row);
+    bool readRow(qint64 rowid, int row);
+    int columnIndex(const QString& column) const;
     QString quotedTable() const;
     void fail(const QString& message);
     void succeed();
@@ -68,10 +102,11 @@ private:
     bool m_open = false;
     QString m_table;
     QStringList m_columns;            // as the table declares them, rowid excluded
-    QHash<QString, int> m_columnIndex;
-    QHash<QString, QString> m_declaredTypes;
+    QHash<QString, int> m_exactIndex; // by the names as written
+    QHash<QString, int> m_columnIndex; // by case-folded names
+    QVector<bool> m_dateColumns;
     QVector<qint64> m_rowids;
-    QVector<QVector<QVariant>> m_rows;
+    RowStore m_rows;
     int m_current = 0;
     bool m_adding = false;
     QHash<QString, QVariant> m_pendingWrites;

@@ -31,6 +31,8 @@ public:
     QString columnDeclaredType(int column) const;
     // NULL as an invalid QVariant, integers as qint64, reals as double, texts as QString.
     QVariant value(int column) const;
+    // For readers that copy the row themselves.
+    sqlite3_stmt* handle() const { return m_stmt; }
 
 private:
     void fail(const QString& message);

@@ -1,5 +1,253 @@
 #include "herd/SowDirectory.h"
 
+#include "herd/QueryWindows.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+#include "ui/ProgramState.h"
+#include "ui/ReportListView.h"
+#include "ui/MessageBox.h"
+#include "ui/StatusBar.h"
+#include "ui/Window.h"
+
+#include <QAction>
+#include <array>
+
+namespace {
+SowDirectory* liveDirectory = nullptr;
+
+QString dateLiteral(const QDateTime& day)
+{
+    return QStringLiteral("#") + formatDate(day, QStringLiteral("%y-%m-%d")) + QStringLiteral("#");
+}
+} // namespace
+
+QString directorySource(int kind, const QDateTime& queryDate, const QDateTime& today)
+{
+    switch (kind) {
+    case AddedToday:
+        return QStringLiteral("dolmarvent_kp where year(添加时间)=year(now()) and month(添加时间)=month(now()) and "
+                              "day(添加时间)=day(now()) order by id desc");
+    case AddedYesterday:
+        // The calendar day before today, also across the first day of a month or a year.
+        return QStringLiteral("dolmarvent_kp where 添加时间>=") + dateLiteral(addToDateTime(today, -1)) +
+               QStringLiteral(" and 添加时间<") + dateLiteral(today) + QStringLiteral(" order by id desc");
+    case AddedThisMonth:
+        return QStringLiteral(
+            "dolmarvent_kp where year(添加时间)=year(now()) and month(添加时间)=month(now()) order by id desc");
+    case AddedThisYear:
+        return QStringLiteral("dolmarvent_kp where year(添加时间)=year(now()) order by id desc");
+    case FarrowedOnDay:
+        return QStringLiteral("dolmarvent_kp where 分娩日期>=") + dateLiteral(queryDate) +
+               QStringLiteral(" and 分娩日期<") + dateLiteral(addToDateTime(queryDate, 1)) +
+               QStringLiteral("and 是否分娩='yes'  order by id desc");
+    case BreedableOnDay:
+        return QStringLiteral("dolmarvent_kp where 断奶日期>=") + dateLiteral(addToDateTime(queryDate, -6)) +
+               QStringLiteral(" and 断奶日期<") + dateLiteral(addToDateTime(queryDate, 1)) +
+               QStringLiteral(" and 是否断奶='yes' order by id desc");
+    default:
+        return QStringLiteral("dolmarvent_kp order by id desc");
+    }
+}
+
+int directoryListShare(int count)
+{
+    int k = static_cast<int>(floorNumber(count / 2.0));
+    if (realGreater(count - 2.0 * k, 0.0))
+        ++k;
+    return k;
+}
+
+SowDirectory::SowDirectory(ReportListView* list1, ReportListView* list2, StatusBar* statusBar,
+                           const QList<QAction*>& viewEntries, QObject* parent)
+    : QObject(parent), m_list1(list1), m_list2(list2), m_statusBar(statusBar), m_viewEntries(viewEntries)
+{
+    liveDirectory = this;
+    for (ReportListView* list : {m_list1, m_list2}) {
+        list->addColumn(QStringLiteral("序号"), 0);
+        list->addColumn(QStringLiteral("编号"), 100);
+        list->addColumn(QStringLiteral("母猪卡号"), 300);
+        list->setRowHeight(22);
+    }
+    connect(m_list1, &ReportListView::gotFocus, this, &SowDirectory::onDirectoryList1Focused);
+    connect(m_list2, &ReportListView::gotFocus, this, &SowDirectory::onDirectoryList2Focused);
+    connect(m_list1, &ReportListView::itemDoubleClicked, this, &SowDirectory::onDirectoryList1DoubleClicked);
+    connect(m_list2, &ReportListView::itemDoubleClicked, this, &SowDirectory::onDirectoryList2DoubleClicked);
+    const std::array<void (SowDirectory::*)(), 5> handlers = {
+        &SowDirectory::showCardsAddedToday, &SowDirectory::showCardsAddedYesterday,
+        &SowDirectory::showCardsAddedThisMonth, &SowDirectory::showCardsAddedThisYear, &SowDirectory::showAllCards};
+    for (int i = 0; i < m_viewEntries.size() && i < 5; ++i) {
+        m_viewEntries[i]->setCheckable(true);
+        connect(m_viewEntries[i], &QAction::triggered, this, handlers[static_cast<size_t>(i)]);
+    }
+}
+
+SowDirectory::~SowDirectory()
+{
+    if (liveDirectory == this)
+        liveDirectory = nullptr;
+}
+
+SowDirectory* SowDirectory::instance()
+{
+    return liveDirectory;
+}
+
 void refreshSowDirectory()
 {
+    if (SowDirectory* directory = SowDirectory::instance())
+        directory->refreshSowDirectory();
+}
+
+void SowDirectory::refreshSowDirectory()
+{
+    ProgramState& state = programState();
+    state.cardEditMode = 0;
+    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+        return;
+    m_recordset.resetRecordset();
+    m_recordset.attachConnection(m_connection);
+    const int kind = state.directoryFilter;
+    if (kind == FarrowedOnDay || kind == BreedableOnDay)
+        markViewEntry(-1);
+    m_recordset.openRecordset(directorySource(kind, state.queryDate, now()), 2);
+    fillSowDirectory();
+}
+
+void SowDirectory::fillSowDirectory()
+{
+    m_list1->clear();
+    m_list2->clear();
+    const int n = m_recordset.recordCount();
+    m_statusBar->setPartText(0, QStringLiteral("总共有：") + toText(n) + QStringLiteral(" 个卡号"));
+    const int k = directoryListShare(n);
+    // The rows go in whole blocks: a list takes thousands of rows at once far faster than one by one.
+    QVector<QStringList> first;
+    QVector<QStringList> second;
+    first.reserve(k);
+    second.reserve(n - k);
+    for (int i = 1; i <= n; ++i) {
+        const int id = m_recordset.readIntegerField(QStringLiteral("id"));
+        const QString number = m_recordset.readTextField(QStringLiteral("母猪卡号"));
+        (i <= k ? first : second).append(QStringList{toText(id), toText(i), number});
+        m_recordset.moveNext();
+    }
+    m_list1->appendRows(std::move(first));
+    m_list2->appendRows(std::move(second));
+}
+
+void SowDirectory::markViewEntry(int kind)
+{
+    // Menu order: 今天添加 (1), 昨天添加 (2), 本月添加 (3), 今年添加 (4), 所有卡号 (0).
+    static constexpr int entryKinds[] = {AddedToday, AddedYesterday, AddedThisMonth, AddedThisYear, AllCards};
+    for (int i = 0; i < m_viewEntries.size() && i < 5; ++i)
+        m_viewEntries[i]->setChecked(entryKinds[i] == kind);
+}
+
+void SowDirectory::showAddedCards(int kind)
+{
+    programState().directoryFilter = kind;
+    refreshSowDirectory();
+    markViewEntry(kind);
+}
+
+void SowDirectory::showCardsAddedToday()
+{
+    showAddedCards(AddedToday);
+}
+
+void SowDirectory::showCardsAddedYesterday()
+{
+    showAddedCards(AddedYesterday);
+}
+
+void SowDirectory::showCardsAddedThisMonth()
+{
+    showAddedCards(AddedThisMonth);
+}
+
+void SowDirectory::showCardsAddedThisYear()
+{
+    showAddedCards(AddedThisYear);
+}
+
+void SowDirectory::showAllCards()
+{
+    showAddedCards(AllCards);
+}
+
+void SowDirectory::openFarrowingQuery()
+{
+    loadWindow<FarrowingQueryWindow>(WindowMode::Modeless);
+}
+
+void SowDirectory::openBreedableQuery()
+{
+    loadWindow<BreedableQueryWindow>(WindowMode::Modeless);
+}
+
+void SowDirectory::onDirectoryList1Focused()
+{
+    programState().focusedDirectoryList = 1;
+}
+
+void SowDirectory::onDirectoryList2Focused()
+{
+    programState().focusedDirectoryList = 2;
+}
+
+void SowDirectory::onDirectoryList1DoubleClicked()
+{
+    modifySelectedCard();
+}
+
+void SowDirectory::onDirectoryList2DoubleClicked()
+{
+    modifySelectedCard();
+}
+
+ReportListView* SowDirectory::listMeant() const
+{
+    return programState().focusedDirectoryList == 1 ? m_list1 : m_list2;
+}
+
+int SowDirectory::selectedCardId(ReportListView* list) const
+{
+    const int row = list->currentRow();
+    return row < 0 ? 0 : truncateToInt(textToNumber(list->itemText(row, 0)));
+}
+
+void SowDirectory::modifySelectedCard()
+{
+}
+
+void SowDirectory::openProductionSheet()
+{
+}
+
+void SowDirectory::confirmDeleteCards()
+{
+    if (messageBox(QStringLiteral("确定要删除吗？"), MessageButtons::OkCancel, MessageIcon::None,
+                   QStringLiteral("提示")) == MessageResult::Ok)
+        deleteSelectedCards();
+}
+
+void SowDirectory::deleteSelectedCards()
+{
+    ReportListView* list = m_list1->selectedItems().isEmpty() ? m_list2 : m_list1;
+    const QVector<int> rows = list->selectedItems();
+    if (rows.isEmpty()) {
+        messageBox(QStringLiteral("最少要选择1个记录才能删除！"));
+    } else {
+        // The ids come from the list's own hidden column; read back as whole numbers they are written
+        // into the statements in decimal, like every id. One "in" list rather than a chain of "or",
+        // which the engine would refuse beyond a thousand terms.
+        QStringList ids;
+        for (int row : rows)
+            ids.append(toText(truncateToInt(textToNumber(list->itemText(row, 0)))));
+        const QString idList = QStringLiteral(" in (") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
+        m_connection.executeSql(QStringLiteral("delete * from dolmarvent_kp where id") + idList);
+        m_connection.executeSql(QStringLiteral("delete * from mumy where 管理卡编号") + idList);
+    }
+    refreshSowDirectory();
 }

@@ -64,12 +64,14 @@ public:
     void confirmDeleteCards();
     void deleteSelectedCards();
 
+    // Marks the "查看" entry of a filter kind and clears the others (none for the date queries).
+    void markViewEntry(int kind);
+
     ReportListView* list1() const { return m_list1; }
     ReportListView* list2() const { return m_list2; }
     Connection& connection() { return m_connection; }
 
 private:
-    void markViewEntry(int kind);
     void showAddedCards(int kind);
     ReportListView* listMeant() const;
     int selectedCardId(ReportListView* list) const;

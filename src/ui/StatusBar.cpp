@@ -1,16 +1,31 @@
 #include "ui/StatusBar.h"
 
+namespace {
+// A part keeps its width while the bar is wide enough and gives way when the window is narrower,
+// so the bar never holds the window wider than the user makes it.
+class PartLabel : public QLabel
+{
+public:
+    PartLabel(int width, QWidget* parent) : QLabel(parent), m_width(width)
+    {
+        setIndent(4);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return QSize(m_width, QLabel::sizeHint().height()); }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+private:
+    int m_width;
+};
+} // namespace
+
 StatusBar::StatusBar(const QVector<int>& partWidths, QWidget* parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
     for (int i = 0; i < partWidths.size(); ++i) {
-        auto* label = new QLabel(this);
+        auto* label = new PartLabel(partWidths[i], this);
         label->setObjectName(QStringLiteral("part%1").arg(i));
-        label->setMinimumWidth(partWidths[i]);
-        label->setIndent(4);
         // The last part takes what is left of the bar.
-        if (i + 1 < partWidths.size())
-            label->setFixedWidth(partWidths[i]);
         addPermanentWidget(label, i + 1 == partWidths.size() ? 1 : 0);
         m_parts.append(label);
     }

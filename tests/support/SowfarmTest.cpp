@@ -43,9 +43,12 @@ void SowfarmTest::SetUp()
 
 void SowfarmTest::TearDown()
 {
+    // The windows the test loaded go; widgets the test owns itself stay with their owner.
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        window->hide();
-        window->deleteLater();
+        if (window->testAttribute(Qt::WA_DeleteOnClose)) {
+            window->hide();
+            window->deleteLater();
+        }
     }
     processEvents();
     setMessageBoxResponder({});

@@ -1,0 +1,146 @@
+#include "SowfarmTest.h"
+#include "herd/SowDirectory.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
+#include "ui/ProgramState.h"
+#include "ui/ReportListView.h"
+#include "ui/StatusBar.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+class MainWindowTest : public SowfarmTest
+{
+protected:
+    MainWindow* open() { return loadWindow<MainWindow>(WindowMode::Modeless); }
+    static QStringList entries(QMenu* menu)
+    {
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        return texts;
+    }
+};
+
+TEST_F(MainWindowTest, layoutOfTheDesignExamples)
+{
+    const int buttons[3] = {96, 96, 96};
+    const struct
+    {
+        int w, h;
+        int listWidth, listHeight, listTop, list2Left, column2, titleLeft, titleTop, b1, b2, b3, buttonTop;
+    } cases[] = {
+        {999, 720, 416, 514, 64, 503, 309, 323, 10, 329, 449, 569, 599},
+        {800, 600, 333, 428, 54, 387, 248, 224, 8, 264, 384, 504, 499},
+    };
+    for (const auto& c : cases) {
+        const MainWindowLayout l = computeMainWindowLayout(c.w, c.h, 352, buttons);
+        EXPECT_EQ(l.listWidth, c.listWidth);
+        EXPECT_EQ(l.listHeight, c.listHeight);
+        EXPECT_EQ(l.listTop, c.listTop);
+        EXPECT_EQ(l.list1Left, 80);
+        EXPECT_EQ(l.list2Left, c.list2Left);
+        EXPECT_EQ(l.cardNumberColumnWidth, c.column2);
+        EXPECT_EQ(l.titleLeft, c.titleLeft);
+        EXPECT_EQ(l.titleTop, c.titleTop);
+        EXPECT_EQ(l.buttonLefts[0], c.b1);
+        EXPECT_EQ(l.buttonLefts[1], c.b2);
+        EXPECT_EQ(l.buttonLefts[2], c.b3);
+        EXPECT_EQ(l.buttonTop, c.buttonTop);
+    }
+
+    // The window lays its controls out on every size change.
+    MainWindow* w = open();
+    w->resize(800, 600);
+    auto* list2 = w->findChild<ReportListView*>("超级列表框2");
+    EXPECT_EQ(list2->geometry(), QRect(387, 54, 333, 428));
+    EXPECT_EQ(list2->columnWidth(2), 248);
+    EXPECT_EQ(list2->columnWidth(1), 100);
+    EXPECT_EQ(w->findChild<QPushButton*>("按钮3")->pos(), QPoint(504, 499));
+    EXPECT_EQ(w->findChild<QLabel*>("透明标签1")->pos(), QPoint(224, 8));
+}
+
+TEST_F(MainWindowTest, namingRuleWithAndWithoutCompanyFile)
+{
+    MainWindow* w = open();
+    EXPECT_EQ(w->windowTitle(), "母猪管理系统");
+    EXPECT_EQ(w->findChild<QLabel*>("透明标签1")->text(), "母猪目录");
+    EXPECT_EQ(programState().companyName, "");
+    destroyWindow(w);
+
+    writeWholeFile(runDir() + "/set.ini", textToBytes("岑家猪场"));
+    w = open();
+    EXPECT_EQ(w->windowTitle(), "岑家猪场母猪管理系统");
+    EXPECT_EQ(w->findChild<QLabel*>("透明标签1")->text(), "岑家猪场母猪目录");
+    EXPECT_EQ(programState().companyName, "岑家猪场");
+}
+
+TEST_F(MainWindowTest, createdClosesSignInAndListsAllCards)
+{
+    exec("insert into dolmarvent_kp (母猪卡号) values ('A'), ('B'), ('C')");
+    loadWindow<LoginWindow>(WindowMode::Modeless);
+    MainWindow* w = open();
+    processEvents();
+    EXPECT_EQ(findWindow<LoginWindow>(), nullptr);
+    auto* list1 = w->findChild<ReportListView*>("超级列表框1");
+    EXPECT_EQ(list1->itemCount(), 2);
+    EXPECT_EQ(list1->rowHeight(), 22);
+    auto* status = w->findChild<StatusBar*>("状态条1");
+    EXPECT_EQ(status->partText(0), "总共有：3 个卡号");
+    QMenu* view = w->menuBar()->findChild<QMenu*>("查看");
+    EXPECT_TRUE(view->actions().at(4)->isChecked());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(view->actions().at(i)->isChecked());
+
+    // The clock shows the time in part 1 at each tick.
+    EXPECT_EQ(status->partText(1), "");
+    setNowForTesting(QDateTime(QDate(2026, 12, 14), QTime(15, 4, 5)));
+    w->showClock();
+    EXPECT_EQ(status->partText(1), "2026年12月14日15时4分5秒");
+}
+
+TEST_F(MainWindowTest, menusInOrder)
+{
+    MainWindow* w = open();
+    QStringList titles;
+    for (QAction* a : w->menuBar()->actions())
+        titles.append(a->text());
+    EXPECT_EQ(titles, (QStringList{"文件", "编辑", "查询", "设置", "查看", "工具", "帮助"}));
+    const auto menu = [w](const char* name) { return w->menuBar()->findChild<QMenu*>(QString::fromUtf8(name)); };
+    EXPECT_EQ(entries(menu("文件")),
+              (QStringList{"添加[母猪管理卡]", "-", "母猪保健", "母猪驱虫", "生猪出栏", "-", "退出程序"}));
+    EXPECT_EQ(entries(menu("编辑")), (QStringList{"修改", "生产情况", "-", "删除"}));
+    EXPECT_EQ(entries(menu("查询")), (QStringList{"分娩日期查询", "可配种查询"}));
+    EXPECT_EQ(entries(menu("设置")), (QStringList{"公司名称设置", "修改密码", "数据库备份"}));
+    EXPECT_EQ(entries(menu("查看")), (QStringList{"今天添加", "昨天添加", "本月添加", "今年添加", "所有卡号"}));
+    EXPECT_EQ(entries(menu("工具")), (QStringList{"计算器", "记事本"}));
+    EXPECT_EQ(entries(menu("帮助")), (QStringList{"关于", "官网"}));
+}
+
+TEST_F(MainWindowTest, popupMenus)
+{
+    exec("insert into dolmarvent_kp (母猪卡号) values ('A')");
+    MainWindow* w = open();
+    QTest::mouseClick(w->centralWidget(), Qt::RightButton, {}, QPoint(20, 600));
+    EXPECT_EQ(w->lastPopupMenu(), w->fileMenu());
+    w->lastPopupMenu()->hide();
+
+    auto* list1 = w->findChild<ReportListView*>("超级列表框1");
+    emit list1->itemRightClicked(0);
+    EXPECT_EQ(w->lastPopupMenu(), w->editMenu());
+    w->lastPopupMenu()->hide();
+
+    // The tray's right button pops up "文件"; another action does nothing.
+    w->onTrayEvent(2);
+    EXPECT_EQ(w->lastPopupMenu(), w->editMenu());
+    w->onTrayEvent(3);
+    EXPECT_EQ(w->lastPopupMenu(), w->fileMenu());
+    w->lastPopupMenu()->hide();
+    // Offscreen there is no notification area: the program runs without a tray icon.
+    EXPECT_EQ(w->trayIcon(), nullptr);
+}
