@@ -1,0 +1,430 @@
+#include "ui/AdvancedGrid.h"
+
+#include "platform/Text.h"
+#include "ui/GridRenderer.h"
+#include "ui/PrintDialog.h"
+#include "ui/PrintPage.h"
+#include "ui/Printer.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <memory>
+
+namespace {
+constexpr int WordWrapRole = Qt::UserRole + 1;
+constexpr int DateFormatCode = 3;
+
+Qt::Alignment alignmentOf(int code)
+{
+    switch (code) {
+    case 1:
+        return Qt::AlignLeft | Qt::AlignTop;
+    case 2:
+        return Qt::AlignCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+// Cell texts keep the CR LF line ends that the sheets store; editors and painters work with LF.
+QString withLineFeeds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+QString withCrLf(QString text)
+{
+    text = withLineFeeds(text);
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+// The date editor's state beyond its date: whether the user chose a date (opening an empty cell
+// and leaving it must not store today's date) or asked for the cell to be emptied.
+const char* const touchedProperty = "gridDateTouched";
+const char* const clearedProperty = "gridDateCleared";
+} // namespace
+
+// Edits a cell with a date editor in date columns, a multi-line editor in word-wrapped cells and a
+// line editor elsewhere, and hands the result to the grid as the user's edit.
+class AdvancedGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit AdvancedGridDelegate(AdvancedGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (m_grid->columnFormat(index.column()) == DateFormatCode) {
+            auto* editor = new QDateEdit(parent);
+            editor->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+            editor->setCalendarPopup(true);
+            editor->setFrame(false);
+            auto touch = [editor] { editor->setProperty(touchedProperty, true); };
+            connect(editor, &QDateEdit::dateChanged, editor, touch);
+            connect(editor->calendarWidget(), &QCalendarWidget::clicked, editor, touch);
+            return editor;
+        }
+        if (m_grid->cellWordWrap(index.row(), index.column())) {
+            auto* editor = new QPlainTextEdit(parent);
+            editor->setFrameShape(QFrame::NoFrame);
+            return editor;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = m_grid->gridCell(index.row(), index.column());
+        if (auto* dateEdit = qobject_cast<QDateEdit*>(editor)) {
+            const QDateTime value = textToDateTime(text);
+            dateEdit->setDate(value.isValid() ? value.date() : now().date());
+            dateEdit->setProperty(touchedProperty, false);
+            dateEdit->setProperty(clearedProperty, false);
+        } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(editor)) {
+            textEdit->setPlainText(withLineFeeds(text));
+        } else if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
+            lineEdit->setText(text);
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        if (auto* dateEdit = qobject_cast<QDateEdit*>(editor)) {
+            if (dateEdit->property(clearedProperty).toBool())
+                m_grid->storeUserText(index.row(), index.column(), QString());
+            else if (dateEdit->property(touchedProperty).toBool())
+                m_grid->storeUserText(index.row(), index.column(), toText(QDateTime(dateEdit->date(), QTime(0, 0))));
+        } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(editor)) {
+            m_grid->storeUserText(index.row(), index.column(), withCrLf(textEdit->toPlainText()));
+        } else if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
+            m_grid->storeUserText(index.row(), index.column(), lineEdit->text());
+        }
+    }
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        return QStyledItemDelegate::displayText(withLineFeeds(value.toString()), locale);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(WordWrapRole).toBool())
+            option->features |= QStyleOptionViewItem::WrapText;
+        else
+            option->features &= ~QStyleOptionViewItem::WrapText;
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (auto* dateEdit = qobject_cast<QDateEdit*>(object); dateEdit && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Delete) {
+                // Delete empties the date cell: the editor itself cannot show "no date".
+                dateEdit->setProperty(clearedProperty, true);
+                emit commitData(dateEdit);
+                emit closeEditor(dateEdit);
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                dateEdit->setProperty(touchedProperty, true); // Enter accepts the date shown
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    AdvancedGrid* m_grid;
+};
+
+AdvancedGrid::AdvancedGrid(int rows, int columns, int defaultRowHeight, int defaultColumnWidth, QWidget* parent)
+    : QTableWidget(parent)
+{
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    // Dividing rows and separator columns are 1 or 2 pixels.
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setDefaultSectionSize(std::max(1, defaultColumnWidth));
+    verticalHeader()->setDefaultSectionSize(std::max(1, defaultRowHeight));
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setRowCount(std::max(0, rows));
+    setColumnCount(std::max(0, columns));
+    m_columnFormats.fill(0, columnCount());
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Mid, QColor(0xD0D0D0)); // light grid lines
+    setPalette(colours);
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: #d0d0d0; }"));
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setItemDelegate(new AdvancedGridDelegate(this));
+}
+
+QTableWidgetItem* AdvancedGrid::cellItem(int row, int column)
+{
+    QTableWidgetItem* cell = item(row, column);
+    if (!cell) {
+        cell = new QTableWidgetItem;
+        setItem(row, column, cell);
+    }
+    return cell;
+}
+
+bool AdvancedGrid::clampRange(GridRange& range) const
+{
+    range.firstRow = std::max(range.firstRow, 0);
+    range.firstColumn = std::max(range.firstColumn, 0);
+    range.lastRow = std::min(range.lastRow, rowCount() - 1);
+    range.lastColumn = std::min(range.lastColumn, columnCount() - 1);
+    return range.firstRow <= range.lastRow && range.firstColumn <= range.lastColumn;
+}
+
+template <class F> void AdvancedGrid::forEachCell(GridRange range, F&& apply)
+{
+    if (!clampRange(range))
+        return;
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column)
+            apply(cellItem(row, column));
+    }
+}
+
+void AdvancedGrid::gridSetCell(int row, int column, int, const QString& text)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return;
+    if (QTableWidgetItem* cell = item(row, column))
+        cell->setText(text);
+    else if (!text.isEmpty())
+        setItem(row, column, new QTableWidgetItem(text));
+}
+
+QString AdvancedGrid::gridCell(int row, int column) const
+{
+    const QTableWidgetItem* cell = item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+void AdvancedGrid::storeUserText(int row, int column, const QString& text)
+{
+    if (gridCell(row, column) == text)
+        return;
+    gridSetCell(row, column, 1, text);
+    emit cellEdited();
+}
+
+void AdvancedGrid::gridMerge(const GridRange& range)
+{
+    GridRange merge = range;
+    if (!clampRange(merge) || (merge.firstRow == merge.lastRow && merge.firstColumn == merge.lastColumn))
+        return;
+    setSpan(merge.firstRow, merge.firstColumn, merge.lastRow - merge.firstRow + 1,
+            merge.lastColumn - merge.firstColumn + 1);
+    m_merges.removeIf([&](const GridRange& other) {
+        return other.firstRow == merge.firstRow && other.firstColumn == merge.firstColumn;
+    });
+    m_merges.append(merge);
+}
+
+void AdvancedGrid::gridSetFillColor(const GridRange& range, const QColor& colour)
+{
+    forEachCell(range, [&](QTableWidgetItem* cell) { cell->setBackground(colour); });
+}
+
+void AdvancedGrid::gridSetRowHeight(int row, int height)
+{
+    if (row >= 0 && row < rowCount())
+        setRowHeight(row, std::max(1, height));
+}
+
+void AdvancedGrid::gridSetColumnWidth(int column, int width)
+{
+    if (column >= 0 && column < columnCount())
+        setColumnWidth(column, std::max(1, width));
+}
+
+void AdvancedGrid::gridSetAlignment(const GridRange& range, int code)
+{
+    const Qt::Alignment alignment = alignmentOf(code);
+    forEachCell(range, [&](QTableWidgetItem* cell) { cell->setTextAlignment(alignment); });
+}
+
+void AdvancedGrid::gridSetWordWrap(const GridRange& range, bool wrap)
+{
+    forEachCell(range, [&](QTableWidgetItem* cell) { cell->setData(WordWrapRole, wrap); });
+}
+
+void AdvancedGrid::gridSetRangeFlag(const GridRange& range, bool locked)
+{
+    forEachCell(range, [&](QTableWidgetItem* cell) {
+        cell->setFlags(locked ? cell->flags() & ~Qt::ItemIsEditable : cell->flags() | Qt::ItemIsEditable);
+    });
+}
+
+void AdvancedGrid::gridSetColumnFormat(int column, int code)
+{
+    if (column >= 0 && column < m_columnFormats.size())
+        m_columnFormats[column] = code;
+}
+
+void AdvancedGrid::gridSetOption(int value)
+{
+    m_option = value;
+}
+
+void AdvancedGrid::gridSetPrintTitle(const QString& text, const QString& fontName, int size, bool bold, int alignment)
+{
+    m_printTitle = GridPrintTitle{text, fontName, size, bold, alignment};
+}
+
+void AdvancedGrid::gridSetPageParameter(int key, int value)
+{
+    switch (key) {
+    case 1:
+        m_pageSetup.topMargin = value;
+        break;
+    case 2:
+        m_pageSetup.orientation = value;
+        break;
+    case 3:
+        m_pageSetup.bottomMargin = value;
+        break;
+    case 4:
+        m_pageSetup.titleGap = value;
+        break;
+    case 5:
+        m_pageSetup.leftMargin = value;
+        break;
+    case 6:
+        m_pageSetup.rightMargin = value;
+        break;
+    case 7:
+        m_pageSetup.pageNumberPoints = value;
+        break;
+    default:
+        break;
+    }
+}
+
+QColor AdvancedGrid::cellFill(int row, int column) const
+{
+    const QTableWidgetItem* cell = item(row, column);
+    if (!cell || cell->background().style() == Qt::NoBrush)
+        return {};
+    return cell->background().color();
+}
+
+Qt::Alignment AdvancedGrid::cellAlignment(int row, int column) const
+{
+    const QTableWidgetItem* cell = item(row, column);
+    const QVariant alignment = cell ? cell->data(Qt::TextAlignmentRole) : QVariant();
+    return alignment.isValid() ? Qt::Alignment(alignment.toInt()) : alignmentOf(0);
+}
+
+bool AdvancedGrid::cellWordWrap(int row, int column) const
+{
+    const QTableWidgetItem* cell = item(row, column);
+    return cell && cell->data(WordWrapRole).toBool();
+}
+
+bool AdvancedGrid::cellLocked(int row, int column) const
+{
+    const QTableWidgetItem* cell = item(row, column);
+    return cell && !(cell->flags() & Qt::ItemIsEditable);
+}
+
+int AdvancedGrid::columnFormat(int column) const
+{
+    return column >= 0 && column < m_columnFormats.size() ? m_columnFormats[column] : 0;
+}
+
+void AdvancedGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (state() != EditingState && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        // Clearing empties every selected cell that the user may edit, as one edit each.
+        const QModelIndexList selected = selectedIndexes();
+        for (const QModelIndex& index : selected) {
+            if (!cellLocked(index.row(), index.column()))
+                storeUserText(index.row(), index.column(), QString());
+        }
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void AdvancedGrid::renderPrint(QPainter& painter, QPagedPaintDevice& device) const
+{
+    const QMarginsF marginsMm(m_pageSetup.leftMargin / 10.0, m_pageSetup.topMargin / 10.0,
+                              m_pageSetup.rightMargin / 10.0, m_pageSetup.bottomMargin / 10.0);
+    PrintPage page(painter, device, marginsMm, m_pageSetup.pageNumberPoints);
+    GridRenderer::paint(*this, page);
+    page.finish();
+}
+
+namespace {
+void prepareGridPrinter(QPrinter& printer, const GridPageSetup& setup)
+{
+    printer.setPageOrientation(setup.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+} // namespace
+
+void AdvancedGrid::gridPrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    prepareGridPrinter(printer, m_pageSetup);
+    if (!choosePrinter(printer, window()))
+        return;
+    PrintPage::usePaperWithoutMargins(printer);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    renderPrint(painter, printer);
+    painter.end();
+}
+
+void AdvancedGrid::gridPrintPreview()
+{
+    // The preview's printer lives as long as the preview's connection, that is as long as the window.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    prepareGridPrinter(*printer, m_pageSetup);
+    auto* preview = new QPrintPreviewDialog(printer.get(), window());
+    preview->setObjectName(QStringLiteral("打印预览"));
+    preview->setWindowTitle(QStringLiteral("打印预览"));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<const AdvancedGrid> grid(this);
+    connect(preview, &QPrintPreviewDialog::paintRequested, preview, [grid, printer](QPrinter* target) {
+        if (!grid)
+            return;
+        PrintPage::usePaperWithoutMargins(*target);
+        QPainter painter;
+        if (!painter.begin(target))
+            return;
+        grid->renderPrint(painter, *target);
+        painter.end();
+    });
+    preview->open();
+}
+
+void AdvancedGrid::gridPrintTo(Printer& printer)
+{
+    if (PrintPage* page = printer.startBlock()) {
+        GridRenderer::paint(*this, *page);
+        printer.endBlock();
+    }
+}

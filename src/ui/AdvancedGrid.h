@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QTableWidget>
+
+class Printer;
+class QPagedPaintDevice;
+class QPainter;
+
+// A range of cells, first and last row and column inclusive, counted from 0.
+struct GridRange
+{
+    int firstRow = 0;
+    int firstColumn = 0;
+    int lastRow = 0;
+    int lastColumn = 0;
+};
+
+// The title printed above a grid.
+struct GridPrintTitle
+{
+    QString text;
+    QString fontName;
+    int size = 0; // points
+    bool bold = false;
+    int alignment = 2; // 1 left, 2 centred, 3 right, over the printed grid's width
+};
+
+// Page layout of a grid's own print and preview. Lengths in 0.1 mm.
+struct GridPageSetup
+{
+    int topMargin = 100;      // key 1
+    int orientation = 0;      // key 2: 0 portrait, 1 landscape
+    int bottomMargin = 100;   // key 3
+    int titleGap = 20;        // key 4: between the title and the grid
+    int leftMargin = 100;     // key 5
+    int rightMargin = 100;    // key 6
+    int pageNumberPoints = 0; // key 7: size of the page number in the bottom margin; 0 prints none
+};
+
+// The spreadsheet-like grid of the windows: every cell holds text. Sizes are in pixels on screen;
+// in print the grid is scaled down only when it is wider than the page.
+//
+// Codes:
+// - alignment: 0 left and vertically centred (the default), 1 left and top, 2 centred both ways.
+// - column format: 0 text (the default), 3 date: the user edits the cells with a date editor and
+//   they hold the date as toText gives it ("2026年3月5日") or nothing.
+// - option: where a print places the grid between the page margins: 0 or 1 at the left margin
+//   (the default), 2 centred.
+// - range flag: true locks the range against the user's edits (labels); the program still writes it.
+// - word wrap: the range's texts break into lines at the cell's width, on screen and in print.
+//   Every text's CR LF ends a line in print and on screen whatever the flag.
+class AdvancedGrid : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    AdvancedGrid(int rows, int columns, int defaultRowHeight, int defaultColumnWidth, QWidget* parent = nullptr);
+
+    // Kind 1 is text, the only kind; any kind stores the text.
+    void gridSetCell(int row, int column, int kind, const QString& text);
+    // The cell's text, "" when empty. A merged cell's text is that of its top-left cell.
+    QString gridCell(int row, int column) const;
+    void gridMerge(const GridRange& range);
+    void gridSetFillColor(const GridRange& range, const QColor& colour);
+    void gridSetFillColor(const GridRange& range, QRgb rgb) { gridSetFillColor(range, QColor(rgb)); }
+    void gridSetRowHeight(int row, int height);
+    void gridSetColumnWidth(int column, int width);
+    void gridSetAlignment(const GridRange& range, int code);
+    void gridSetWordWrap(const GridRange& range, bool wrap);
+    void gridSetRangeFlag(const GridRange& range, bool locked);
+    void gridSetColumnFormat(int column, int code);
+    void gridSetOption(int value);
+    // The last two values: bold, and the title's alignment code (1 left, 2 centred, 3 right).
+    void gridSetPrintTitle(const QString& text, const QString& fontName, int size, bool bold, int alignment);
+    // Keys 1 to 7 of GridPageSetup; other keys are ignored.
+    void gridSetPageParameter(int key, int value);
+    // Asks for a printer (the print dialog) and prints the grid with its title and page layout.
+    void gridPrint();
+    // Shows the print preview window "打印预览" without waiting for it.
+    void gridPrintPreview();
+    // Prints the grid with its title into the job open on the printer, below what it printed so far.
+    void gridPrintTo(Printer& printer);
+
+    // What the renderer reads.
+    const QList<GridRange>& merges() const { return m_merges; }
+    QColor cellFill(int row, int column) const;
+    Qt::Alignment cellAlignment(int row, int column) const;
+    bool cellWordWrap(int row, int column) const;
+    bool cellLocked(int row, int column) const;
+    int columnFormat(int column) const;
+    int option() const { return m_option; }
+    const GridPrintTitle& printTitle() const { return m_printTitle; }
+    const GridPageSetup& pageSetup() const { return m_pageSetup; }
+
+    // Renders the grid's own print (title, page layout) on a printer or any paged device.
+    void renderPrint(QPainter& painter, QPagedPaintDevice& device) const;
+
+signals:
+    // The user changed a cell: typing, the date editor, clearing. Never raised by gridSetCell.
+    void cellEdited();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class AdvancedGridDelegate;
+
+    QTableWidgetItem* cellItem(int row, int column);
+    bool clampRange(GridRange& range) const;
+    template <class F> void forEachCell(GridRange range, F&& apply);
+    void storeUserText(int row, int column, const QString& text);
+
+    QList<GridRange> m_merges;
+    QList<int> m_columnFormats;
+    int m_option = 0;
+    GridPrintTitle m_printTitle;
+    GridPageSetup m_pageSetup;
+};

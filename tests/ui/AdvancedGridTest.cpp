@@ -1,0 +1,176 @@
+#include "ui/AdvancedGrid.h"
+#include "GridInput.h"
+#include "QtPrinters.h"
+#include "platform/Text.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+class AdvancedGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grid.show();
+        QObject::connect(&grid, &AdvancedGrid::cellEdited, [this] { ++edits; });
+    }
+
+    AdvancedGrid grid{9, 5, 32, 126};
+    int edits = 0;
+};
+
+TEST_F(AdvancedGridTest, CellsHoldTextsAndMergesShowTheirTopLeftCell)
+{
+    EXPECT_EQ(grid.rowCount(), 9);
+    EXPECT_EQ(grid.columnCount(), 5);
+    EXPECT_EQ(grid.rowHeight(4), 32);
+    EXPECT_EQ(grid.columnWidth(4), 126);
+    EXPECT_EQ(grid.gridCell(3, 3), "");
+
+    grid.gridSetCell(0, 0, 1, "免疫时间");
+    grid.gridSetCell(8, 4, 1, "2ml");
+    grid.gridSetCell(9, 0, 1, "outside"); // out of range: ignored
+    grid.gridSetCell(-1, 0, 1, "outside");
+    EXPECT_EQ(grid.gridCell(0, 0), "免疫时间");
+    EXPECT_EQ(grid.gridCell(8, 4), "2ml");
+    EXPECT_EQ(grid.gridCell(9, 0), "");
+    grid.gridSetCell(8, 4, 1, "");
+    EXPECT_EQ(grid.gridCell(8, 4), "");
+
+    grid.gridSetCell(3, 1, 1, "胎次\r\n\r\n评估");
+    grid.gridMerge({3, 1, 4, 4});
+    EXPECT_EQ(grid.rowSpan(3, 1), 2);
+    EXPECT_EQ(grid.columnSpan(3, 1), 4);
+    EXPECT_EQ(grid.gridCell(3, 1), "胎次\r\n\r\n评估");
+    EXPECT_EQ(grid.gridCell(4, 4), "");
+    ASSERT_EQ(grid.merges().size(), 1);
+
+    grid.gridSetRowHeight(5, 2);
+    grid.gridSetColumnWidth(2, 2);
+    EXPECT_EQ(grid.rowHeight(5), 2);
+    EXPECT_EQ(grid.columnWidth(2), 2);
+
+    grid.gridSetFillColor({0, 0, 1, 1}, 0xECECEC);
+    EXPECT_EQ(grid.cellFill(1, 1), QColor(236, 236, 236));
+    EXPECT_FALSE(grid.cellFill(2, 2).isValid());
+}
+
+TEST_F(AdvancedGridTest, AttributeCodesAndFlags)
+{
+    grid.gridSetAlignment({0, 0, 8, 4}, 2);
+    grid.gridSetAlignment({3, 1, 4, 4}, 1);
+    EXPECT_EQ(grid.cellAlignment(0, 0), Qt::AlignCenter);
+    EXPECT_EQ(grid.cellAlignment(4, 4), Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_EQ(grid.cellWordWrap(3, 1), false);
+    grid.gridSetWordWrap({3, 1, 4, 4}, true);
+    EXPECT_TRUE(grid.cellWordWrap(4, 2));
+    grid.gridSetRangeFlag({0, 0, 0, 4}, true);
+    EXPECT_TRUE(grid.cellLocked(0, 3));
+    EXPECT_FALSE(grid.cellLocked(1, 3));
+    grid.gridSetRangeFlag({0, 3, 0, 3}, false);
+    EXPECT_FALSE(grid.cellLocked(0, 3));
+
+    grid.gridSetPageParameter(1, 50);
+    grid.gridSetPageParameter(2, 1);
+    grid.gridSetPageParameter(7, 10);
+    grid.gridSetPageParameter(8, 99);
+    EXPECT_EQ(grid.pageSetup().topMargin, 50);
+    EXPECT_EQ(grid.pageSetup().orientation, 1);
+    EXPECT_EQ(grid.pageSetup().pageNumberPoints, 10);
+}
+
+TEST_F(AdvancedGridTest, CellEditedFiresForTheUsersEditsOnly)
+{
+    for (int row = 0; row < 9; ++row)
+        grid.gridSetCell(row, 1, 1, "程序写入");
+    grid.gridSetFillColor({0, 0, 8, 4}, 0xC0C0C0);
+    grid.gridSetAlignment({0, 0, 8, 4}, 2);
+    EXPECT_EQ(edits, 0);
+
+    typeIntoGridCell(grid, 2, 1, "2毫升");
+    EXPECT_EQ(grid.gridCell(2, 1), "2毫升");
+    EXPECT_EQ(edits, 1);
+
+    // Typing the text the cell already holds changes nothing.
+    typeIntoGridCell(grid, 2, 1, "2毫升");
+    EXPECT_EQ(edits, 1);
+
+    clearGridCell(grid, 2, 1);
+    EXPECT_EQ(grid.gridCell(2, 1), "");
+    EXPECT_EQ(edits, 2);
+    clearGridCell(grid, 2, 1);
+    EXPECT_EQ(edits, 2);
+
+    // A locked label takes neither typing nor clearing.
+    grid.gridSetRangeFlag({0, 0, 0, 4}, true);
+    grid.gridSetCell(0, 1, 1, "免疫剂量");
+    typeIntoGridCell(grid, 0, 1, "x");
+    clearGridCell(grid, 0, 1);
+    EXPECT_EQ(grid.gridCell(0, 1), "免疫剂量");
+    EXPECT_EQ(edits, 2);
+}
+
+TEST_F(AdvancedGridTest, DateColumnsStoreTheDateTextOrNothing)
+{
+    grid.gridSetColumnFormat(0, 3);
+    grid.gridSetCell(0, 0, 1, "免疫时间");
+
+    chooseGridDate(grid, 1, 0, QDate(2026, 3, 5));
+    EXPECT_EQ(grid.gridCell(1, 0), "2026年3月5日");
+    EXPECT_EQ(grid.gridCell(1, 0), toText(QDateTime(QDate(2026, 3, 5), QTime(0, 0))));
+    EXPECT_EQ(edits, 1);
+
+    // The editor opens on the cell's date.
+    grid.setCurrentCell(1, 0);
+    grid.edit(grid.model()->index(1, 0));
+    auto* editor = qobject_cast<QDateEdit*>(openGridEditor(grid));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->calendarPopup());
+    EXPECT_EQ(editor->date(), QDate(2026, 3, 5));
+    // Delete in the editor empties the cell.
+    pressKey(editor, Qt::Key_Delete);
+    EXPECT_EQ(grid.gridCell(1, 0), "");
+    EXPECT_EQ(edits, 2);
+
+    // Opening the editor on an empty cell and leaving without choosing stores nothing.
+    grid.setCurrentCell(2, 0);
+    grid.edit(grid.model()->index(2, 0));
+    ASSERT_NE(openGridEditor(grid), nullptr);
+    grid.setCurrentCell(2, 1); // focus moves on: the editor closes
+    EXPECT_EQ(grid.gridCell(2, 0), "");
+    EXPECT_EQ(edits, 2);
+
+    // A date cell cleared from the grid.
+    chooseGridDate(grid, 3, 0, QDate(2025, 12, 31));
+    EXPECT_EQ(grid.gridCell(3, 0), "2025年12月31日");
+    clearGridCell(grid, 3, 0);
+    EXPECT_EQ(grid.gridCell(3, 0), "");
+    EXPECT_EQ(edits, 4);
+
+    // Other columns keep a line editor.
+    grid.edit(grid.model()->index(1, 1));
+    EXPECT_NE(qobject_cast<QLineEdit*>(openGridEditor(grid)), nullptr);
+}
+
+TEST_F(AdvancedGridTest, WrappedCellsEditSeveralLinesAndKeepCrLf)
+{
+    grid.gridMerge({3, 1, 4, 4});
+    grid.gridSetWordWrap({3, 1, 4, 4}, true);
+    grid.gridSetCell(3, 1, 1, "第一行\r\n第二行");
+
+    grid.setCurrentCell(3, 1);
+    grid.edit(grid.model()->index(3, 1));
+    auto* editor = qobject_cast<QPlainTextEdit*>(openGridEditor(grid));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->toPlainText(), "第一行\n第二行");
+    editor->moveCursor(QTextCursor::End);
+    pressKey(editor, Qt::Key_Return, "\r"); // Enter starts a new line in a wrapped cell
+    pressKey(editor, Qt::Key_unknown, "三");
+    grid.setCurrentCell(0, 0);
+    EXPECT_EQ(grid.gridCell(3, 1), "第一行\r\n第二行\r\n三");
+    EXPECT_EQ(edits, 1);
+}
+} // namespace

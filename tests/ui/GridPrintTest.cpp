@@ -1,0 +1,244 @@
+#include "PdfText.h"
+#include "QtPrinters.h"
+#include "ui/AdvancedGrid.h"
+#include "ui/PrintDialog.h"
+#include "ui/Printer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// Prints go to a PDF file instead of the print dialog; the test reads back its text.
+class GridPrintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        pdfPath = dir.filePath("print.pdf");
+        setPrintDialogResponder([this](QPrinter& printer) {
+            ++dialogs;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdfPath);
+            return true;
+        });
+    }
+    void TearDown() override { setPrintDialogResponder({}); }
+
+    QTemporaryDir dir;
+    QString pdfPath;
+    int dialogs = 0;
+};
+
+QStringList pagesOf(const QString& text)
+{
+    return text.split(QLatin1Char('\f'));
+}
+
+TEST_F(GridPrintTest, PrintsTitleAndCellTextsThroughThePrintDialog)
+{
+    AdvancedGrid grid(6, 6, 32, 142);
+    grid.gridSetPrintTitle("母猪卡号：A-017 的生产情况", "黑体", 25, false, 2);
+    grid.gridSetCell(0, 0, 1, "胎次");
+    grid.gridMerge({0, 0, 1, 0});
+    grid.gridSetCell(0, 1, 1, "分娩");
+    grid.gridMerge({0, 1, 0, 2});
+    grid.gridSetCell(1, 1, 1, "日期");
+    grid.gridSetCell(2, 1, 1, "2026年3月5日");
+    grid.gridSetCell(2, 2, 1, "12");
+    grid.gridSetCell(3, 0, 1, "胎次\r\n\r\n评估");
+    grid.gridMerge({3, 0, 4, 0});
+    grid.gridSetWordWrap({3, 0, 4, 0}, true);
+    grid.gridSetFillColor({0, 0, 1, 5}, 0xECECEC);
+    grid.gridSetAlignment({0, 0, 4, 5}, 2);
+    grid.gridSetRowHeight(5, 2);
+    grid.gridSetOption(2);
+    for (int key = 1; key <= 7; ++key)
+        grid.gridSetPageParameter(key, std::array{50, 0, 120, 20, 60, 60, 10}[key - 1]);
+
+    grid.gridPrint();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(pdfPageCount(pdfPath), 1);
+    const QString text = pdfText(pdfPath);
+    const QStringList expected{"母猪卡号：A-017 的生产情况", "分娩", "日期", "2026年3月5日", "12", "评估"};
+    for (const QString& piece : expected)
+        EXPECT_TRUE(text.contains(piece)) << piece.toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(text.count("胎次"), 2);
+    // The title stands above the cells.
+    EXPECT_LT(text.indexOf("的生产情况"), text.indexOf("分娩"));
+}
+
+TEST_F(GridPrintTest, CancelledDialogPrintsNothing)
+{
+    setPrintDialogResponder([](QPrinter&) { return false; });
+    AdvancedGrid grid(2, 2, 32, 100);
+    grid.gridSetCell(0, 0, 1, "x");
+    grid.gridPrint();
+    EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+TEST_F(GridPrintTest, LongGridContinuesOnNextPagesWithoutCuttingRows)
+{
+    AdvancedGrid grid(60, 2, 80, 300);
+    grid.gridSetPrintTitle("母猪保健", "黑体", 18, false, 2);
+    for (int row = 0; row < 60; ++row)
+        grid.gridSetCell(row, 0, 1, QString("第%1行").arg(row + 1));
+    grid.gridPrint();
+
+    const int pages = pdfPageCount(pdfPath);
+    EXPECT_GE(pages, 2);
+    const QStringList pageTexts = pagesOf(pdfText(pdfPath));
+    // Every row once, in order, on consecutive pages; the title only on the first.
+    int page = 0;
+    for (int row = 1; row <= 60; ++row) {
+        const QString label = QString("第%1行").arg(row);
+        while (page < pageTexts.size() && !pageTexts[page].contains(QRegularExpression(label + "(?!\\d)")))
+            ++page;
+        ASSERT_LT(page, pages) << label.toStdString();
+    }
+    EXPECT_EQ(pdfText(pdfPath).count("第1行"), 1);
+    EXPECT_TRUE(pageTexts[0].contains("母猪保健"));
+    EXPECT_FALSE(pageTexts[1].contains("母猪保健"));
+}
+
+TEST_F(GridPrintTest, MergedRowsStayTogetherAndWideGridsShrinkToThePage)
+{
+    // Groups of three rows joined by a merge, tall enough that a page holds only some of them,
+    // and columns wider than any paper.
+    AdvancedGrid grid(30, 8, 400, 300);
+    for (int group = 0; group < 10; ++group) {
+        const int row = 3 * group;
+        grid.gridMerge({row, 0, row + 2, 0});
+        grid.gridSetCell(row, 0, 1, QString("开始%1").arg(group));
+        grid.gridSetCell(row + 2, 7, 1, QString("结束%1").arg(group));
+    }
+    grid.gridPrint();
+
+    const QStringList pageTexts = pagesOf(pdfText(pdfPath));
+    ASSERT_GE(pdfPageCount(pdfPath), 2);
+    for (int group = 0; group < 10; ++group) {
+        int found = 0;
+        for (const QString& page : pageTexts) {
+            if (page.contains(QString("开始%1").arg(group))) {
+                EXPECT_TRUE(page.contains(QString("结束%1").arg(group))) << group;
+                ++found;
+            }
+        }
+        EXPECT_EQ(found, 1) << group;
+    }
+}
+
+TEST_F(GridPrintTest, PrinterJobHoldsTextLinesThenGridsInOrder)
+{
+    AdvancedGrid spacer(1, 1, 1, 1);
+    AdvancedGrid first(9, 5, 32, 126);
+    AdvancedGrid second(9, 5, 32, 126);
+    for (AdvancedGrid* grid : {&first, &second}) {
+        grid->gridSetColumnWidth(2, 2);
+        grid->gridSetCell(0, 0, 1, "免疫时间");
+        grid->gridSetCell(0, 1, 1, "免疫剂量");
+    }
+    first.gridSetCell(1, 0, 1, "2026年3月5日");
+    second.gridSetCell(8, 4, 1, "5ml");
+    first.gridSetPrintTitle("免疫接种：猪瘟", "宋体", 15, false, 2);
+    second.gridSetPrintTitle("免疫接种：伪狂犬", "宋体", 15, false, 2);
+
+    Printer printer;
+    ASSERT_TRUE(printer.printerBegin(true, false, 2, 0));
+    EXPECT_EQ(dialogs, 1);
+    printer.printerPrintText("金丰猪场母猪管理卡\r\n\r\n");
+    printer.printerPrintText("品种：长白  母猪卡号：A-017  胎次：3\r\n");
+    printer.printerPrintText("配种：");
+    printer.printerPrintText("1次：2026年03月05日  公猪卡号：B-2\r\n");
+    printer.printerPrintText("2次：      公猪卡号：\r\n");
+    spacer.gridPrintTo(printer);
+    first.gridPrintTo(printer);
+    second.gridPrintTo(printer);
+    printer.printerEnd();
+    EXPECT_FALSE(printer.isPrinting());
+
+    const QString text = pdfText(pdfPath);
+    const QStringList lines = text.split('\n');
+    auto lineOf = [&](const QString& piece) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(piece))
+                return static_cast<int>(i);
+        }
+        ADD_FAILURE() << "missing: " << piece.toStdString() << "\n" << text.toStdString();
+        return -1;
+    };
+    // A text without CR LF continues its line.
+    EXPECT_TRUE(text.contains(QRegularExpression("配种：\\s*1次：2026年03月05日\\s+公猪卡号：B-2")))
+        << text.toStdString();
+    const QList<int> order{lineOf("金丰猪场母猪管理卡"),
+                           lineOf("品种：长白"),
+                           lineOf("1次："),
+                           lineOf("2次："),
+                           lineOf("免疫接种：猪瘟"),
+                           lineOf("2026年3月5日"),
+                           lineOf("免疫接种：伪狂犬"),
+                           lineOf("5ml")};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << i;
+    // The empty line under the title.
+    EXPECT_GE(order[1] - order[0], 2);
+    EXPECT_EQ(text.count("免疫时间"), 2);
+}
+
+TEST_F(GridPrintTest, PrinterTextRunsOnToNewPages)
+{
+    Printer printer;
+    ASSERT_TRUE(printer.printerBegin(true, false, 2, 0));
+    for (int line = 1; line <= 80; ++line)
+        printer.printerPrintText(QString("第%1行文字\r\n").arg(line));
+    // A line longer than the page continues on the next line instead of running off the paper.
+    printer.printerPrintText(QString("长").repeated(120) + "尾\r\n");
+    printer.printerEnd();
+
+    ASSERT_EQ(pdfPageCount(pdfPath), 2);
+    const QStringList pages = pagesOf(pdfText(pdfPath));
+    EXPECT_TRUE(pages[0].contains("第1行文字"));
+    EXPECT_TRUE(pages[1].contains("第80行文字"));
+    EXPECT_EQ(pdfText(pdfPath).count("长"), 120);
+    EXPECT_TRUE(pages[1].contains("尾"));
+}
+
+TEST_F(GridPrintTest, CancelledPrinterJobIgnoresWhatFollows)
+{
+    setPrintDialogResponder([](QPrinter&) { return false; });
+    AdvancedGrid grid(2, 2, 32, 100);
+    Printer printer;
+    EXPECT_FALSE(printer.printerBegin(true, false, 2, 0));
+    printer.printerPrintText("x\r\n");
+    grid.gridPrintTo(printer);
+    printer.printerEnd();
+    EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+TEST_F(GridPrintTest, PreviewOpensWithoutWaiting)
+{
+    QWidget window;
+    auto* grid = new AdvancedGrid(60, 2, 80, 300, &window);
+    grid->gridSetCell(0, 0, 1, "日  期");
+    window.show();
+    grid->gridPrintPreview();
+    EXPECT_EQ(dialogs, 0);
+
+    QPrintPreviewDialog* preview = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "打印预览" && widget->isVisible())
+            preview = qobject_cast<QPrintPreviewDialog*>(widget);
+    }
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), "打印预览");
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_GE(pages->pageCount(), 2);
+    preview->close();
+}
+} // namespace
