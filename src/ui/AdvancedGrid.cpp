@@ -151,7 +151,6 @@ private:
 AdvancedGrid::AdvancedGrid(int rows, int columns, int defaultRowHeight, int defaultColumnWidth, QWidget* parent)
     : QTableWidget(parent)
 {
-    setFont(QFont(QStringLiteral("宋体"), 9));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     // Dividing rows and separator columns are 1 or 2 pixels.
