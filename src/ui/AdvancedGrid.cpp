@@ -1,13 +1,13 @@
 #include "ui/AdvancedGrid.h"
 
 #include "platform/Text.h"
+#include "ui/DateBox.h"
 #include "ui/GridRenderer.h"
 #include "ui/PrintDialog.h"
 #include "ui/PrintPage.h"
 #include "ui/Printer.h"
 
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,9 +66,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (m_grid->columnFormat(index.column()) == DateFormatCode) {
-            auto* editor = new QDateEdit(parent);
-            editor->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-            editor->setCalendarPopup(true);
+            auto* editor = new DateBox(parent);
             editor->setFrame(false);
             auto touch = [editor] { editor->setProperty(touchedProperty, true); };
             connect(editor, &QDateEdit::dateChanged, editor, touch);
@@ -86,9 +84,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QString text = m_grid->gridCell(index.row(), index.column());
-        if (auto* dateEdit = qobject_cast<QDateEdit*>(editor)) {
+        if (auto* dateEdit = qobject_cast<DateBox*>(editor)) {
             const QDateTime value = textToDateTime(text);
-            dateEdit->setDate(value.isValid() ? value.date() : now().date());
+            dateEdit->setValue(value.isValid() ? value : now());
             dateEdit->setProperty(touchedProperty, false);
             dateEdit->setProperty(clearedProperty, false);
         } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(editor)) {
@@ -100,11 +98,11 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
-        if (auto* dateEdit = qobject_cast<QDateEdit*>(editor)) {
+        if (auto* dateEdit = qobject_cast<DateBox*>(editor)) {
             if (dateEdit->property(clearedProperty).toBool())
                 m_grid->storeUserText(index.row(), index.column(), QString());
             else if (dateEdit->property(touchedProperty).toBool())
-                m_grid->storeUserText(index.row(), index.column(), toText(QDateTime(dateEdit->date(), QTime(0, 0))));
+                m_grid->storeUserText(index.row(), index.column(), toText(dateEdit->value()));
         } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(editor)) {
             m_grid->storeUserText(index.row(), index.column(), withCrLf(textEdit->toPlainText()));
         } else if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
@@ -129,7 +127,7 @@ protected:
 
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (auto* dateEdit = qobject_cast<QDateEdit*>(object); dateEdit && event->type() == QEvent::KeyPress) {
+        if (auto* dateEdit = qobject_cast<DateBox*>(object); dateEdit && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Delete) {
                 // Delete empties the date cell: the editor itself cannot show "no date".
