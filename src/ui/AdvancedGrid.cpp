@@ -165,7 +165,6 @@ AdvancedGrid::AdvancedGrid(int rows, int columns, int defaultRowHeight, int defa
     QPalette colours = palette();
     colours.setColor(QPalette::Mid, QColor(0xD0D0D0)); // light grid lines
     setPalette(colours);
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: #d0d0d0; }"));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
