@@ -377,6 +377,7 @@ namespace {
 void prepareGridPrinter(QPrinter& printer, const GridPageSetup& setup)
 {
     printer.setPageOrientation(setup.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    PrintPage::usePaperWithoutMargins(printer);
 }
 } // namespace
 

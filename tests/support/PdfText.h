@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 
 // What a PDF that the program printed holds, read with poppler's tools.
@@ -8,3 +9,5 @@
 QString pdfText(const QString& pdfPath);
 // The number of pages, 0 when the file is no PDF.
 int pdfPageCount(const QString& pdfPath);
+// The size of the first page in points (1/72 inch); empty when the file is no PDF.
+QSizeF pdfPageSize(const QString& pdfPath);

@@ -133,6 +133,33 @@ TEST_F(GridPrintTest, MergedRowsStayTogetherAndWideGridsShrinkToThePage)
     }
 }
 
+TEST_F(GridPrintTest, PageParametersGiveOrientationMarginsAndPageNumbers)
+{
+    AdvancedGrid grid(40, 3, 60, 200);
+    for (int row = 0; row < 40; ++row)
+        grid.gridSetCell(row, 0, 1, QString("格%1").arg(row + 1));
+    grid.gridPrint();
+    const QSizeF portrait = pdfPageSize(pdfPath);
+    EXPECT_LT(portrait.width(), portrait.height());
+    const int portraitPages = pdfPageCount(pdfPath);
+    EXPECT_FALSE(pdfText(pdfPath).contains(QRegularExpression("^\\s+1\\s*$", QRegularExpression::MultilineOption)));
+
+    grid.gridSetPageParameter(2, 1);   // landscape
+    grid.gridSetPageParameter(1, 400); // 40 mm at the top and the bottom: fewer rows per page
+    grid.gridSetPageParameter(3, 400);
+    grid.gridSetPageParameter(7, 10); // page numbers
+    grid.gridPrint();
+    const QSizeF landscape = pdfPageSize(pdfPath);
+    EXPECT_GT(landscape.width(), landscape.height());
+    const int pages = pdfPageCount(pdfPath);
+    EXPECT_GT(pages, portraitPages);
+    const QStringList pageTexts = pagesOf(pdfText(pdfPath));
+    for (int page = 0; page < pages; ++page) {
+        const QStringList lines = pageTexts[page].trimmed().split('\n');
+        EXPECT_EQ(lines.last().trimmed(), QString::number(page + 1)) << page;
+    }
+}
+
 TEST_F(GridPrintTest, PrinterJobHoldsTextLinesThenGridsInOrder)
 {
     AdvancedGrid spacer(1, 1, 1, 1);
