@@ -104,7 +104,10 @@ public:
             else if (dateEdit->property(touchedProperty).toBool())
                 m_grid->storeUserText(index.row(), index.column(), toText(dateEdit->value()));
         } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(editor)) {
-            m_grid->storeUserText(index.row(), index.column(), withCrLf(textEdit->toPlainText()));
+            // A text left as it was keeps its own line ends.
+            const QString text = textEdit->toPlainText();
+            if (text != withLineFeeds(m_grid->gridCell(index.row(), index.column())))
+                m_grid->storeUserText(index.row(), index.column(), withCrLf(text));
         } else if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
             m_grid->storeUserText(index.row(), index.column(), lineEdit->text());
         }
