@@ -217,6 +217,28 @@ TEST_F(GridPrintTest, PrinterJobHoldsTextLinesThenGridsInOrder)
     EXPECT_EQ(text.count("免疫时间"), 2);
 }
 
+TEST_F(GridPrintTest, GridThatFitsOnAPageIsNotSplitAfterText)
+{
+    AdvancedGrid grid(9, 5, 32, 126);
+    grid.gridSetPrintTitle("免疫接种：口蹄疫", "宋体", 15, false, 2);
+    grid.gridSetCell(0, 0, 1, "首行");
+    grid.gridSetCell(8, 0, 1, "末行");
+    Printer printer;
+    ASSERT_TRUE(printer.printerBegin(true, false, 2, 0));
+    for (int line = 1; line <= 40; ++line)
+        printer.printerPrintText(QString("第%1行\r\n").arg(line));
+    grid.gridPrintTo(printer);
+    printer.printerEnd();
+
+    ASSERT_EQ(pdfPageCount(pdfPath), 2);
+    const QStringList pages = pagesOf(pdfText(pdfPath));
+    EXPECT_TRUE(pages[0].contains("第40行"));
+    for (const char* piece : {"免疫接种：口蹄疫", "首行", "末行"}) {
+        EXPECT_FALSE(pages[0].contains(piece)) << piece;
+        EXPECT_TRUE(pages[1].contains(piece)) << piece;
+    }
+}
+
 TEST_F(GridPrintTest, PrinterTextRunsOnToNewPages)
 {
     Printer printer;
