@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLocale>
 
 void setUpApplicationLook()
 {
@@ -10,6 +11,8 @@ void setUpApplicationLook()
                                   QStringLiteral("SimHei")})
         QFont::insertSubstitution(family, cjk);
     QApplication::setApplicationDisplayName(QStringLiteral("母猪管理系统"));
+    // Calendars and standard dialogs speak Chinese whatever the process locale is.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(13);
     QApplication::setFont(font);

@@ -5,10 +5,12 @@
 #include "platform/PasswordHash.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "ui/PrintDialog.h"
 #include "ui/ProgramState.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QPrinter>
 #include <QWidget>
 #include <sqlite3.h>
 
@@ -39,6 +41,13 @@ void SowfarmTest::SetUp()
         }
         return call.buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
     });
+    setPrintDialogResponder([this](QPrinter& printer) {
+        const QString file = QStringLiteral("%1/print-%2.pdf").arg(runDir()).arg(printedPdfs.size() + 1);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printedPdfs.append(file);
+        return true;
+    });
 }
 
 void SowfarmTest::TearDown()
@@ -52,6 +61,7 @@ void SowfarmTest::TearDown()
     }
     processEvents();
     setMessageBoxResponder({});
+    setPrintDialogResponder({});
     setNowForTesting(QDateTime());
     qunsetenv("SOWFARM_RUN_DIR");
 }

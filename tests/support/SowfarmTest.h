@@ -35,6 +35,10 @@ protected:
     std::deque<MessageResult> answers;
     QStringList boxTexts() const;
 
+    // Prints: every print dialog is answered by sending the job to the next PDF file in the run
+    // directory; these are the files printed so far.
+    QStringList printedPdfs;
+
     // Lets posted events and deferred deletions run.
     static void processEvents();
 
