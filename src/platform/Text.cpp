@@ -3,9 +3,11 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <time.h>
 
 QString toText(int value)
 {
@@ -90,8 +92,26 @@ double textToNumber(const QString& text)
 }
 
 namespace {
+// A local date-time is made by the C library, and glibc looks at the time-zone file again (a
+// file-system call) on every conversion unless TZ names the zone. Naming the system's own zone file
+// once keeps the zone and drops the call: a card load converts a hundred dates.
+void nameSystemTimeZone()
+{
+#ifdef __GLIBC__
+    static const bool named = [] {
+        if (!qEnvironmentVariableIsSet("TZ")) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+        return true;
+    }();
+    Q_UNUSED(named);
+#endif
+}
+
 QDateTime makeDateTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
+    nameSystemTimeZone();
     const QDate date(y, mo, d);
     const QTime time(h, mi, s);
     if (!date.isValid() || !time.isValid())
@@ -132,8 +152,8 @@ QString formatDate(const QDateTime& value, const QString& pattern)
                 continue;
             }
             if (code == QLatin1Char('m') || code == QLatin1Char('d')) {
-                out += QStringLiteral("%1").arg(code == QLatin1Char('m') ? d.month() : d.day(), 2, 10,
-                                                QLatin1Char('0'));
+                out +=
+                    QStringLiteral("%1").arg(code == QLatin1Char('m') ? d.month() : d.day(), 2, 10, QLatin1Char('0'));
                 ++i;
                 continue;
             }
@@ -182,6 +202,24 @@ QString toStorageText(const QDateTime& value)
 
 QDateTime fromStorageText(const QString& text)
 {
+    // The stored form "YYYY-MM-DD HH:MM:SS" is read field by field, without a pattern match: loads
+    // read many of them. Any other text goes the general way.
+    static constexpr int starts[6] = {0, 5, 8, 11, 14, 17};
+    static constexpr int lengths[6] = {4, 2, 2, 2, 2, 2};
+    if (text.size() == 19 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-') &&
+        text[10] == QLatin1Char(' ') && text[13] == QLatin1Char(':') && text[16] == QLatin1Char(':')) {
+        int fields[6] = {};
+        bool digits = true;
+        for (int f = 0; f < 6 && digits; ++f) {
+            for (int i = starts[f]; i < starts[f] + lengths[f] && digits; ++i) {
+                const char16_t c = text[i].unicode();
+                digits = c >= u'0' && c <= u'9';
+                fields[f] = fields[f] * 10 + (c - u'0');
+            }
+        }
+        if (digits)
+            return makeDateTime(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
+    }
     return textToDateTime(text);
 }
 

@@ -71,6 +71,16 @@ TEST(Text, storageTextKeepsTimeOrder)
     EXPECT_LT(toStorageText(a), toStorageText(b));
     EXPECT_EQ(fromStorageText(toStorageText(b)), b);
     EXPECT_EQ(toStorageText(QDateTime()), "");
+    // The stored form and whatever else a column may hold read as textToDateTime reads them.
+    for (const char* text : {"2026-03-05 14:07:09", "2026-03-05 00:00:00", "0099-12-31 23:59:59", "2026-02-30 00:00:00",
+                             "2026-03-05 24:00:00", "2026-03-05 14:60:00", "2026-03-05 1:07:09", "2026-03-05",
+                             "2026-3-5 14:07:09", "2026/03/05 14:07:09", "2026-03-05T14:07:09", "2O26-03-05 14:07:09",
+                             "2026-03-05 14:07:0x", "-026-03-05 14:07:09", ""}) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(fromStorageText(t), textToDateTime(t)) << text;
+    }
+    EXPECT_EQ(fromStorageText("2026-03-05 14:07:09"), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
+    EXPECT_FALSE(fromStorageText("2026-02-30 00:00:00").isValid());
 }
 
 TEST(Text, realComparisonsAndTruncation)
