@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+
+class Recordset;
+
+// Days from a mating to the farrowing it leads to.
+inline constexpr int gestationDays = 114;
+
+// The farrowing date that follows from a mating date: whole days later, the time of day kept.
+QDateTime farrowingDateFrom(const QDateTime& matingDate);
+
+// The parity stored for the text typed into the parity box: its number, truncated toward zero.
+int parityFromText(const QString& text);
+
+// One row of the card table dolmarvent_kp as the card window shows it.
+struct SowCard
+{
+    QString breed;                        // 品种
+    QString cardNumber;                   // 母猪卡号
+    int parity = 0;                       // 胎次
+    std::array<QString, 3> boars;         // 配种公猪1..3; empty when the mating is not recorded
+    std::array<QDateTime, 3> matingDates; // 配种日期1..3
+    bool farrowed = false;                // 是否分娩 "yes"
+    QDateTime farrowingDate;              // 分娩日期
+    bool weaned = false;                  // 是否断奶 "yes"
+    QDateTime weaningDate;                // 断奶日期
+};
+
+// Reads the card on the recordset's current row; a recordset without a row gives empty values.
+SowCard readSowCardFields(const Recordset& recordset);
+
+// Writes the card's columns into the recordset's new or current row, in the table's order. The
+// farrowing and weaning dates are written only while their flags are set, so a card saved without
+// them keeps the dates it had; the flags themselves are always written. id and 添加时间 are the
+// database's own.
+void writeSowCardFields(Recordset& recordset, const SowCard& card);

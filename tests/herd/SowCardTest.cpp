@@ -1,0 +1,61 @@
+#include "herd/SowCard.h"
+#include "QtPrinters.h"
+#include "herd/VaccinationSheet.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+TEST(GestationRule, FarrowingIs114WholeDaysAfterTheMating)
+{
+    const struct
+    {
+        QDateTime mating;
+        QDateTime farrowing;
+    } cases[] = {
+        {QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 6, 23), QTime(0, 0))},
+        {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 4, 24), QTime(0, 0))}, // leap year
+        {QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 4, 25), QTime(0, 0))},
+        {QDateTime(QDate(2025, 12, 10), QTime(0, 0)), QDateTime(QDate(2026, 4, 3), QTime(0, 0))}, // into next year
+        {QDateTime(QDate(2026, 3, 1), QTime(9, 30)), QDateTime(QDate(2026, 6, 23), QTime(9, 30))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(farrowingDateFrom(c.mating), c.farrowing) << c.mating.toString(Qt::ISODate).toStdString();
+    EXPECT_FALSE(farrowingDateFrom(QDateTime()).isValid());
+}
+
+TEST(ParityText, NumberTruncatedTowardZero)
+{
+    EXPECT_EQ(parityFromText("3.9"), 3);
+    EXPECT_EQ(parityFromText("-2.5"), -2);
+    EXPECT_EQ(parityFromText(" 7胎"), 7);
+    EXPECT_EQ(parityFromText(""), 0);
+    EXPECT_EQ(parityFromText("第二胎"), 0);
+}
+
+TEST(SlotMap, SixteenCellsPerGridAndPositionNineNeverUsed)
+{
+    QSet<int> positions;
+    QSet<QPair<int, int>> cells;
+    for (int i = 0; i < slotsPerVaccine; ++i) {
+        const SlotCell& cell = slotCells()[i];
+        const bool left = i < 8;
+        EXPECT_EQ(cell.row, i % 8 + 1);
+        EXPECT_EQ(cell.dateColumn, left ? 0 : 3);
+        EXPECT_EQ(cell.doseColumn, left ? 1 : 4);
+        EXPECT_EQ(cell.position, left ? cell.row : cell.row + 9);
+        EXPECT_EQ(slotIndexOfPosition(cell.position), i);
+        positions.insert(cell.position);
+        cells.insert({cell.row, cell.dateColumn});
+    }
+    EXPECT_EQ(positions.size(), 16);
+    EXPECT_EQ(cells.size(), 16);
+    for (int outside : {-1, 0, 9, 18, 100})
+        EXPECT_EQ(slotIndexOfPosition(outside), -1) << outside;
+
+    QStringList names;
+    for (const Vaccine& v : vaccines())
+        names.append(v.name);
+    EXPECT_EQ(names, (QStringList{"猪瘟", "伪狂犬", "蓝儿", "乙脑", "细小病毒", "口蹄疫"}));
+    EXPECT_EQ(vaccineIndex("蓝儿"), 2);
+    EXPECT_EQ(vaccineIndex("蓝耳"), -1);
+}
