@@ -1,0 +1,95 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "herd/SowCard.h"
+#include "herd/VaccinationSheet.h"
+#include "ui/Window.h"
+
+#include <QWidget>
+#include <array>
+
+class AdvancedGrid;
+class DateBox;
+class Printer;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// The sow card: breed, card number, parity, three matings, farrowing and weaning on page 0 of the
+// tab control, and the vaccination sheet on the six pages after it. Opened modal, empty to add a
+// card (cardEditMode 0) or loaded with card selectedRecordId to modify it (cardEditMode 1).
+class SowCardWindow : public QWidget, public LoadableWindow
+{
+    Q_OBJECT
+public:
+    explicit SowCardWindow(QWidget* parent = nullptr);
+
+    void created() override { loadSowCard(); }
+
+    void loadSowCard();
+    void toggleMating1() { toggleMating(0); }
+    void toggleMating2() { toggleMating(1); }
+    void toggleMating3() { toggleMating(2); }
+    void toggleFarrowing();
+    void toggleWeaning();
+    void recalcFarrowingFromMating1() { recalcFarrowingFromMating(0); }
+    void recalcFarrowingFromMating2() { recalcFarrowingFromMating(1); }
+    void recalcFarrowingFromMating3() { recalcFarrowingFromMating(2); }
+    void saveSowCard();
+    void writeSowCard();
+
+private:
+    // One mating row of page 0.
+    struct MatingRow
+    {
+        QLabel* label;
+        DateBox* date;
+        QPushButton* toggle;
+        QLabel* boarLabel;
+        QLineEdit* boar;
+    };
+
+    void toggleMating(int mating);
+    void recalcFarrowingFromMating(int mating);
+    bool matingOn(int mating) const;
+    SowCard cardFromControls() const;
+    VaccinationSheet::Grids vaccinationGrids() const;
+    // The card id the save writes to: the modified card, or the row an earlier, failed add stored.
+    int cardIdToWrite() const;
+    void reportSaveFailure(const QString& text);
+
+    QWidget* m_panel;
+    QLabel* m_titleLabel;
+    QLabel* m_breedLabel;
+    QLineEdit* m_breedEdit;
+    QLabel* m_cardNumberLabel;
+    QLineEdit* m_cardNumberEdit;
+    QLabel* m_parityLabel;
+    QLineEdit* m_parityEdit;
+    QTabWidget* m_tabs;
+    QPushButton* m_saveButton;
+
+    QLabel* m_matingLabel;
+    std::array<MatingRow, 3> m_matings;
+    QLabel* m_farrowingLabel;
+    DateBox* m_farrowingDate;
+    QPushButton* m_farrowingToggle;
+    QLabel* m_weaningLabel;
+    DateBox* m_weaningDate;
+    QPushButton* m_weaningToggle;
+    QPushButton* m_printButton;
+    AdvancedGrid* m_printGrid;
+
+    std::array<QLabel*, vaccineCount> m_hintLabels;
+    std::array<AdvancedGrid*, vaccineCount> m_vaccinationGrids;
+
+    Printer* m_printer;
+    Connection m_connection;
+    Recordset m_recordset;
+
+    // Set when an add stored the card row but not all that follows it: the next save writes that
+    // row again instead of refusing its number as taken.
+    int m_storedCardId = 0;
+};
