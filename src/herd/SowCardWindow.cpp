@@ -178,6 +178,7 @@ SowCardWindow::SowCardWindow(QWidget* parent) : QWidget(parent)
     m_printButton = makeButton(datesPage, "按钮1", QStringLiteral("打印"));
     place(m_printButton, 443, 192, 56, 40);
     m_printButton->hide();
+    connect(m_printButton, &QPushButton::clicked, this, &SowCardWindow::printSowCard);
     m_printGrid = new AdvancedGrid(1, 1, 1, 1, datesPage);
     m_printGrid->setObjectName(QStringLiteral("高级表格7"));
     place(m_printGrid, 323, 152, 56, 48);

@@ -39,6 +39,7 @@ public:
     void recalcFarrowingFromMating3() { recalcFarrowingFromMating(2); }
     void saveSowCard();
     void writeSowCard();
+    void printSowCard();
 
 private:
     // One mating row of page 0.

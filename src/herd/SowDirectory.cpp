@@ -1,6 +1,7 @@
 #include "herd/SowDirectory.h"
 
 #include "herd/QueryWindows.h"
+#include "herd/SowCardWindow.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -219,6 +220,14 @@ int SowDirectory::selectedCardId(ReportListView* list) const
 
 void SowDirectory::modifySelectedCard()
 {
+    ProgramState& state = programState();
+    state.selectedRecordId = selectedCardId(listMeant());
+    if (state.selectedRecordId == 0) {
+        messageBox(QStringLiteral("未选择记录！"));
+        return;
+    }
+    state.cardEditMode = 1;
+    loadWindow<SowCardWindow>(WindowMode::Modal);
 }
 
 void SowDirectory::openProductionSheet()

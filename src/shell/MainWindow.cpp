@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "herd/SowCardWindow.h"
 #include "herd/SowDirectory.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -294,6 +295,8 @@ void MainWindow::onMainWindowDoubleClicked()
 
 void MainWindow::openNewCard()
 {
+    programState().cardEditMode = 0;
+    loadWindow<SowCardWindow>(WindowMode::Modal);
 }
 
 void MainWindow::onHealthCareMenuSelected()

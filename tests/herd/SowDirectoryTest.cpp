@@ -1,5 +1,6 @@
 #include "SowfarmTest.h"
 #include "herd/QueryWindows.h"
+#include "herd/SowCardWindow.h"
 #include "herd/SowDirectory.h"
 #include "platform/Text.h"
 #include "ui/DateBox.h"
@@ -225,4 +226,34 @@ TEST_F(SowDirectoryTest, deleteSelectedCardsOfTheListMeantWithTheirSlots)
     directory->confirmDeleteCards();
     EXPECT_EQ(boxTexts(), (QStringList{"确定要删除吗？", "最少要选择1个记录才能删除！"}));
     EXPECT_EQ(listed().size(), 3);
+}
+
+TEST_F(SowDirectoryTest, modifyOpensTheCardOfTheCurrentRowOfTheListMeant)
+{
+    for (const char* n : {"A", "B", "C"})
+        addCard(QString::fromUtf8(n), now());
+    directory->refreshSowDirectory(); // list 1: C B, list 2: A
+
+    // Before either list had the focus list 2 is meant; without a current row nothing opens.
+    directory->modifySelectedCard();
+    EXPECT_EQ(boxTexts(), QStringList{"未选择记录！"});
+    EXPECT_EQ(findWindow<SowCardWindow>(), nullptr);
+
+    list1->setCurrentIndex(list1->model()->index(1, 0));
+    emit list1->gotFocus();
+    directory->modifySelectedCard();
+    auto* card = findWindow<SowCardWindow>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(programState().cardEditMode, 1);
+    EXPECT_EQ(card->windowTitle(), "修改母猪卡号：B");
+    destroyWindow(card);
+    processEvents();
+
+    // A double-click on list 2 after working in list 1 opens list 2's card.
+    list2->setCurrentIndex(list2->model()->index(0, 0));
+    emit list2->gotFocus();
+    emit list2->itemDoubleClicked(0);
+    card = findWindow<SowCardWindow>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->windowTitle(), "修改母猪卡号：A");
 }

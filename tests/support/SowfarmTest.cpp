@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QWidget>
 #include <sqlite3.h>
@@ -52,6 +53,12 @@ void SowfarmTest::SetUp()
 
 void SowfarmTest::TearDown()
 {
+    // A developer who wants to look at the prints names a folder to keep them in.
+    if (const QString keep = qEnvironmentVariable("SOWFARM_KEEP_PRINTS"); !keep.isEmpty()) {
+        const QString test = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (const QString& pdf : printedPdfs)
+            QFile::copy(pdf, keep + "/" + test + "-" + QFileInfo(pdf).fileName());
+    }
     // The windows the test loaded go; widgets the test owns itself stay with their owner.
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->testAttribute(Qt::WA_DeleteOnClose)) {
