@@ -91,6 +91,12 @@ public:
             dateEdit->setProperty(clearedProperty, false);
         } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(editor)) {
             textEdit->setPlainText(withLineFeeds(text));
+            // Typing on the cell replaces its text, as a line editor's selected text is replaced;
+            // opening the editor otherwise continues the text.
+            if (m_grid->m_editingByTyping)
+                textEdit->selectAll();
+            else
+                textEdit->moveCursor(QTextCursor::End);
         } else if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
             lineEdit->setText(text);
         }
@@ -365,6 +371,14 @@ void AdvancedGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+bool AdvancedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    m_editingByTyping = trigger == AnyKeyPressed;
+    const bool editing = QTableWidget::edit(index, trigger, event);
+    m_editingByTyping = false;
+    return editing;
 }
 
 void AdvancedGrid::renderPrint(QPainter& painter, QPagedPaintDevice& device) const

@@ -57,6 +57,8 @@ class AdvancedGrid : public QTableWidget
     Q_OBJECT
 
 public:
+    using QTableWidget::edit;
+
     AdvancedGrid(int rows, int columns, int defaultRowHeight, int defaultColumnWidth, QWidget* parent = nullptr);
 
     // Kind 1 is text, the only kind; any kind stores the text.
@@ -104,6 +106,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     friend class AdvancedGridDelegate;
@@ -117,5 +120,7 @@ private:
     QList<int> m_columnFormats;
     int m_option = 0;
     GridPrintTitle m_printTitle;
+    // While an editor opens because the user typed on the cell: the typing replaces the text.
+    bool m_editingByTyping = false;
     GridPageSetup m_pageSetup;
 };

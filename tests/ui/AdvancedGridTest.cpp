@@ -173,4 +173,29 @@ TEST_F(AdvancedGridTest, WrappedCellsEditSeveralLinesAndKeepCrLf)
     EXPECT_EQ(grid.gridCell(3, 1), "第一行\r\n第二行\r\n三");
     EXPECT_EQ(edits, 1);
 }
+// As in every other cell, typing on a wrapped cell replaces its text, while opening the editor
+// (double-click, F2) edits the text in place.
+TEST_F(AdvancedGridTest, TypingOnAFilledWrappedCellReplacesItsText)
+{
+    grid.gridSetWordWrap({0, 1, 8, 1}, true);
+    grid.gridSetCell(1, 1, 1, "年  月  日");
+    grid.setCurrentCell(1, 1);
+    pressKey(&grid, Qt::Key_unknown, "2");
+    QWidget* editor = openGridEditor(grid);
+    ASSERT_NE(qobject_cast<QPlainTextEdit*>(editor), nullptr);
+    pressKey(editor, Qt::Key_unknown, "0");
+    grid.setCurrentCell(0, 0);
+    EXPECT_EQ(grid.gridCell(1, 1), "20");
+    EXPECT_EQ(edits, 1);
+
+    grid.gridSetCell(2, 1, 1, "第一行\r\n第二行");
+    grid.setCurrentCell(2, 1);
+    grid.edit(grid.model()->index(2, 1));
+    editor = openGridEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    pressKey(editor, Qt::Key_unknown, "。");
+    grid.setCurrentCell(0, 0);
+    EXPECT_EQ(grid.gridCell(2, 1), "第一行\r\n第二行。");
+    EXPECT_EQ(edits, 2);
+}
 } // namespace
