@@ -1,0 +1,105 @@
+#include "herd/SheetWindow.h"
+
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "ui/AdvancedGrid.h"
+#include "ui/MessageBox.h"
+#include "ui/ProgramState.h"
+#include "ui/StatusBar.h"
+
+#include <QPushButton>
+
+SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
+    : QWidget(parent), m_grid(new AdvancedGrid(design.gridRows, design.gridColumns, design.defaultRowHeight,
+                                               design.defaultColumnWidth, this)),
+      m_saveButton(new QPushButton(QStringLiteral("保 存"), this)),
+      m_printButton(new QPushButton(QStringLiteral("打印"), this)),
+      m_previewButton(new QPushButton(QStringLiteral("打印预览"), this)),
+      m_statusBar(new StatusBar({design.statusBarWidth}, this)), m_design(design)
+{
+    setObjectName(design.objectName);
+    setWindowTitle(design.caption);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(design.size);
+    move(50, 50);
+
+    m_grid->setObjectName(QStringLiteral("高级表格1"));
+    m_grid->setGeometry(design.gridGeometry);
+    m_saveButton->setObjectName(QStringLiteral("按钮3"));
+    m_saveButton->setGeometry(design.saveGeometry);
+    m_saveButton->setEnabled(false);
+    m_printButton->setObjectName(QStringLiteral("按钮2"));
+    m_printButton->setGeometry(design.printGeometry);
+    m_previewButton->setObjectName(QStringLiteral("按钮1"));
+    m_previewButton->setGeometry(design.previewGeometry);
+    m_statusBar->setObjectName(QStringLiteral("状态条1"));
+    m_statusBar->setGeometry(0, design.size.height() - 20, design.statusBarWidth, 20);
+}
+
+bool SheetWindow::openDatabase()
+{
+    const bool opened = m_connection.openConnection(databaseFilePath(), settings().databasePassword) == 1;
+    m_recordset.resetRecordset();
+    m_recordset.attachConnection(m_connection);
+    return opened;
+}
+
+void SheetWindow::showStoredBlocks()
+{
+    const QVector<std::optional<QStringList>> blocks =
+        readSheetBlocks(m_recordset, m_design.store, m_design.blockCount, m_owner);
+    for (int i = 0; i < blocks.size(); ++i) {
+        if (!blocks[i])
+            continue;
+        const int first = firstRowOfBlock(i + 1);
+        for (int f = 0; f < m_design.fieldCells.size(); ++f) {
+            const SheetCell& cell = m_design.fieldCells[f];
+            m_grid->gridSetCell(first + cell.row, cell.column, 1, blocks[i]->value(f));
+        }
+    }
+}
+
+void SheetWindow::saveSheet()
+{
+    QVector<QStringList> blocks;
+    for (int block = 1; block <= m_design.blockCount; ++block) {
+        const int first = firstRowOfBlock(block);
+        QStringList values;
+        for (const SheetCell& cell : m_design.fieldCells)
+            values.append(m_grid->gridCell(first + cell.row, cell.column));
+        blocks.append(values);
+    }
+
+    if (!openDatabase() || !writeSheetBlocks(m_recordset, m_design.store, blocks, m_owner)) {
+        messageBox(QStringLiteral("保存失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        return;
+    }
+    messageBox(QStringLiteral("保存成功"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
+    m_saveButton->setEnabled(false);
+    programState().sheetDirty = 0;
+}
+
+void SheetWindow::confirmSaveSheet()
+{
+    if (programState().sheetDirty != 1)
+        return;
+    if (messageBox(m_design.closingQuestion, MessageButtons::YesNo, MessageIcon::None, QStringLiteral("友情提示：")) ==
+        MessageResult::Yes)
+        saveSheet();
+}
+
+void SheetWindow::markSheetDirty()
+{
+    m_saveButton->setEnabled(true);
+    programState().sheetDirty = 1;
+}
+
+void SheetWindow::printSheet()
+{
+    m_grid->gridPrint();
+}
+
+void SheetWindow::previewSheet()
+{
+    m_grid->gridPrintPreview();
+}
