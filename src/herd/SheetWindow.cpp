@@ -83,9 +83,13 @@ void SheetWindow::confirmSaveSheet()
 {
     if (programState().sheetDirty != 1)
         return;
-    if (messageBox(m_design.closingQuestion, MessageButtons::YesNo, MessageIcon::None, QStringLiteral("友情提示：")) ==
+    if (messageBox(m_design.closingQuestion, MessageButtons::YesNo, MessageIcon::None, QStringLiteral("友情提示：")) !=
         MessageResult::Yes)
-        saveSheet();
+        return;
+    saveSheet();
+    // A save that failed keeps the window, and what the user typed, open.
+    if (programState().sheetDirty == 1)
+        keepWindowOpen();
 }
 
 void SheetWindow::markSheetDirty()

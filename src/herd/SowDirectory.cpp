@@ -1,5 +1,6 @@
 #include "herd/SowDirectory.h"
 
+#include "herd/ProductionSheetWindow.h"
 #include "herd/QueryWindows.h"
 #include "herd/SowCardWindow.h"
 #include "platform/Files.h"
@@ -232,6 +233,15 @@ void SowDirectory::modifySelectedCard()
 
 void SowDirectory::openProductionSheet()
 {
+    ProgramState& state = programState();
+    ReportListView* list = listMeant();
+    state.selectedRecordId = selectedCardId(list);
+    state.selectedCardNumber = list->itemText(list->currentRow(), 2);
+    if (state.selectedRecordId == 0) {
+        messageBox(QStringLiteral("未选择记录！"));
+        return;
+    }
+    loadWindow<ProductionSheetWindow>(WindowMode::Modal);
 }
 
 void SowDirectory::confirmDeleteCards()

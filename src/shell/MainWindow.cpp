@@ -1,5 +1,7 @@
 #include "shell/MainWindow.h"
 
+#include "herd/DewormingSheetWindow.h"
+#include "herd/HealthCareSheetWindow.h"
 #include "herd/SowCardWindow.h"
 #include "herd/SowDirectory.h"
 #include "platform/Files.h"
@@ -316,10 +318,12 @@ void MainWindow::onPigSalesMenuSelected()
 
 void MainWindow::openHealthCareSheet()
 {
+    loadWindow<HealthCareSheetWindow>(WindowMode::Modal);
 }
 
 void MainWindow::openDewormingSheet()
 {
+    loadWindow<DewormingSheetWindow>(WindowMode::Modal);
 }
 
 void MainWindow::openPigSalesLedger()

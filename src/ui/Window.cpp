@@ -15,18 +15,27 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close)
-            retire(qobject_cast<QWidget*>(watched));
+        if (event->type() == QEvent::Close && !retire(qobject_cast<QWidget*>(watched))) {
+            event->ignore();
+            return true;
+        }
         return false;
     }
 
-    void retire(QWidget* window)
+    // Runs the window's willBeDestroyed once; false when the window asked to stay open.
+    bool retire(QWidget* window)
     {
         if (!window || detail::isDestroyed(window))
-            return;
-        window->setProperty(destroyedProperty, true);
-        if (LoadableWindow* loadable = windows.take(window))
+            return true;
+        LoadableWindow* loadable = windows.value(window);
+        if (loadable) {
             loadable->willBeDestroyed();
+            if (loadable->takeKeepOpenRequest())
+                return false;
+        }
+        windows.remove(window);
+        window->setProperty(destroyedProperty, true);
+        return true;
     }
 };
 
@@ -66,6 +75,7 @@ void destroyWindow(QWidget* window)
     if (!window || detail::isDestroyed(window))
         return;
     watcher().retire(window);
+    watcher().windows.remove(window);
     window->setProperty(destroyedProperty, true);
     window->hide();
     window->deleteLater();

@@ -16,6 +16,15 @@ public:
     virtual void willBeDestroyed() {}
     // A window whose design hides it is not shown by loadWindow.
     virtual bool shownAtLoad() const { return true; }
+
+    // Asked by willBeDestroyed when the user's closing must not go on, so that nothing typed is
+    // lost (a save that failed); the window then stays open. The program's destroyWindow always
+    // goes on.
+    void keepWindowOpen() { m_keepOpen = true; }
+    bool takeKeepOpenRequest() { return std::exchange(m_keepOpen, false); }
+
+private:
+    bool m_keepOpen = false;
 };
 
 enum class WindowMode { Modeless, Modal };

@@ -59,11 +59,22 @@ TEST_P(SheetSaveFailureTest, DatabaseThatDidNotOpen)
     click(w, "按钮3");
     expectSaveFailedAndWorkKept(w, "无法保存");
 
-    // The closing question's Yes fails the same way; the window still closes.
+    // The closing question's Yes fails the same way, and the window stays open with the typing.
     boxes.clear();
-    closeWindow(w);
+    EXPECT_FALSE(w->close());
+    processEvents();
     EXPECT_EQ(boxTexts().size(), 2);
     EXPECT_EQ(boxTexts().value(1), "保存失败！");
+    ASSERT_NE(findWindow<SheetWindow>(), nullptr);
+    EXPECT_EQ(grid(w).gridCell(sheet().row, sheet().column), "无法保存");
+
+    // No leaves it without saving.
+    boxes.clear();
+    answers.push_back(MessageResult::No);
+    EXPECT_TRUE(w->close());
+    processEvents();
+    EXPECT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(findWindow<SheetWindow>(), nullptr);
 }
 
 TEST_P(SheetSaveFailureTest, RowsThatCouldNotBeStored)

@@ -1,4 +1,5 @@
 #include "SowfarmTest.h"
+#include "herd/ProductionSheetWindow.h"
 #include "herd/QueryWindows.h"
 #include "herd/SowCardWindow.h"
 #include "herd/SowDirectory.h"
@@ -256,4 +257,22 @@ TEST_F(SowDirectoryTest, modifyOpensTheCardOfTheCurrentRowOfTheListMeant)
     card = findWindow<SowCardWindow>();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), "修改母猪卡号：A");
+}
+
+TEST_F(SowDirectoryTest, productionSheetOfTheCurrentRow)
+{
+    addCard("A", now());
+    addCard("B'; drop table x", now());
+    directory->refreshSowDirectory(); // list 1: the second card, list 2: A
+    directory->openProductionSheet();
+    EXPECT_EQ(boxTexts(), QStringList{"未选择记录！"});
+    EXPECT_EQ(findWindow<ProductionSheetWindow>(), nullptr);
+
+    list1->setCurrentIndex(list1->model()->index(0, 0));
+    emit list1->gotFocus();
+    programState().cardEditMode = 0;
+    directory->openProductionSheet();
+    EXPECT_EQ(programState().selectedCardNumber, "B'; drop table x");
+    EXPECT_EQ(programState().cardEditMode, 0);
+    EXPECT_NE(findWindow<ProductionSheetWindow>(), nullptr);
 }

@@ -1,4 +1,7 @@
 #include "SowfarmTest.h"
+#include "herd/DewormingSheetWindow.h"
+#include "herd/HealthCareSheetWindow.h"
+#include "herd/SowCardWindow.h"
 #include "herd/SowDirectory.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -143,4 +146,24 @@ TEST_F(MainWindowTest, popupMenus)
     w->lastPopupMenu()->hide();
     // Offscreen there is no notification area: the program runs without a tray icon.
     EXPECT_EQ(w->trayIcon(), nullptr);
+}
+
+TEST_F(MainWindowTest, buttonsAndFileEntriesOpenTheirWindows)
+{
+    MainWindow* w = open();
+    QTest::mouseClick(w->findChild<QPushButton*>("按钮1"), Qt::LeftButton);
+    EXPECT_NE(findWindow<HealthCareSheetWindow>(), nullptr);
+    destroyWindow(findWindow<HealthCareSheetWindow>());
+    w->fileMenu()->actions().at(3)->trigger(); // 母猪驱虫
+    EXPECT_NE(findWindow<DewormingSheetWindow>(), nullptr);
+    destroyWindow(findWindow<DewormingSheetWindow>());
+
+    // A double-click on the surface opens an empty card.
+    programState().cardEditMode = 1;
+    QTest::mouseDClick(w->centralWidget(), Qt::LeftButton, {}, QPoint(20, 600));
+    auto* card = findWindow<SowCardWindow>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(programState().cardEditMode, 0);
+    EXPECT_EQ(card->windowTitle(), "添加【母猪管理卡】");
+    EXPECT_EQ(card->windowModality(), Qt::ApplicationModal);
 }
