@@ -86,11 +86,7 @@ void CareSheetWindow::loadCareSheet()
     m_grid->gridSetAlignment({0, 0, lastRow, 0}, 2);
     m_grid->gridSetWordWrap({0, 1, lastRow, 1}, true);
     m_statusBar->setPartText(0, m_kind.statusText);
-    m_grid->gridSetPrintTitle(m_kind.printTitle, QStringLiteral("黑体"), 18, false, 2);
-    const int pageParameters[] = {60, 0, 50, 20, 50, 50, 10};
-    for (int key = 1; key <= 7; ++key)
-        m_grid->gridSetPageParameter(key, pageParameters[key - 1]);
-    m_grid->gridSetOption(2);
+    setUpSheetPrint(m_kind.printTitle, 18, {60, 0, 50, 20, 50, 50, 10});
     openDatabase();
     for (int block = 1; block <= blockCount; ++block)
         buildBlock(block);

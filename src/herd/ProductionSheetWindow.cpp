@@ -90,12 +90,8 @@ void ProductionSheetWindow::loadProductionSheet()
     // The window is modal, so the card number stays the one it was opened for.
     m_owner = programState().selectedCardNumber;
     m_statusBar->setPartText(0, QStringLiteral("当前设置母猪卡号为：") + m_owner + QStringLiteral(" 的生产情况"));
-    m_grid->gridSetPrintTitle(QStringLiteral("母猪卡号：") + m_owner + QStringLiteral(" 的生产情况"),
-                              QStringLiteral("黑体"), 25, false, 2);
-    const int pageParameters[] = {50, 0, 120, 20, 60, 60, 10};
-    for (int key = 1; key <= 7; ++key)
-        m_grid->gridSetPageParameter(key, pageParameters[key - 1]);
-    m_grid->gridSetOption(2);
+    setUpSheetPrint(QStringLiteral("母猪卡号：") + m_owner + QStringLiteral(" 的生产情况"), 25,
+                    {50, 0, 120, 20, 60, 60, 10});
     openDatabase();
     for (int block = 1; block <= blockCount; ++block)
         buildBlock(block);

@@ -98,6 +98,14 @@ void SheetWindow::markSheetDirty()
     programState().sheetDirty = 1;
 }
 
+void SheetWindow::setUpSheetPrint(const QString& title, int titleSize, const std::array<int, 7>& pageParameters)
+{
+    m_grid->gridSetPrintTitle(title, QStringLiteral("黑体"), titleSize, false, 2);
+    for (int key = 1; key <= 7; ++key)
+        m_grid->gridSetPageParameter(key, pageParameters[static_cast<size_t>(key - 1)]);
+    m_grid->gridSetOption(2);
+}
+
 void SheetWindow::printSheet()
 {
     m_grid->gridPrint();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+#include <array>
 
 class AdvancedGrid;
 class QPushButton;
@@ -72,6 +73,8 @@ protected:
     void previewSheet();
 
     int firstRowOfBlock(int block) const { return m_design.blockRows * (block - 1); }
+    // The print title and the seven page parameters the sheet prints with, centred on the page.
+    void setUpSheetPrint(const QString& title, int titleSize, const std::array<int, 7>& pageParameters);
 
     AdvancedGrid* m_grid;
     QPushButton* m_saveButton;
