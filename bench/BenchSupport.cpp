@@ -7,6 +7,7 @@
 #include "ui/AppSetup.h"
 
 #include <QApplication>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 
 BenchRunDirectory::BenchRunDirectory()
@@ -17,10 +18,14 @@ BenchRunDirectory::BenchRunDirectory()
         std::abort();
 }
 
-void startBenchApplication(int& argc, char** argv)
+int runBenchmarks(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    QApplication app(argc, argv);
     setUpApplicationLook();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

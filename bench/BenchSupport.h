@@ -15,5 +15,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Starts the offscreen application the windows need; call once from main.
-void startBenchApplication(int& argc, char** argv);
+// The main of every benchmark program: the offscreen application the windows need, then the
+// benchmarks named on the command line.
+int runBenchmarks(int argc, char** argv);

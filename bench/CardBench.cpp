@@ -336,9 +336,5 @@ BENCHMARK(cardWindowAdd)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    startBenchApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

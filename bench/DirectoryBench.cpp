@@ -124,9 +124,5 @@ BENCHMARK(directoryRefresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    startBenchApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -59,8 +59,8 @@ void prepareWindow(QWidget* window, LoadableWindow* loadable, WindowMode mode)
 
 void showLoadedWindow(QWidget* window)
 {
+    // A window that is shown for the first time comes up on top.
     window->show();
-    window->raise();
     window->activateWindow();
 }
 
