@@ -6,6 +6,10 @@
 #include "herd/SowDirectory.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "shell/ChangePasswordWindow.h"
+#include "shell/CompanyNameWindow.h"
+#include "shell/DatabaseBackup.h"
+#include "shell/HelpAndTools.h"
 #include "shell/LoginWindow.h"
 #include "shell/ProgramIcon.h"
 #include "ui/ProgramState.h"
@@ -175,8 +179,9 @@ void MainWindow::buildMenus()
 
     QMenu* setup = bar->addMenu(QStringLiteral("设置"));
     setup->setObjectName(QStringLiteral("设置"));
-    for (const QString& text : {QStringLiteral("公司名称设置"), QStringLiteral("修改密码"), QStringLiteral("数据库备份")})
-        entry(setup, text, nullptr)->setEnabled(false);
+    entry(setup, QStringLiteral("公司名称设置"), &openCompanyNameSetting);
+    entry(setup, QStringLiteral("修改密码"), &openChangePassword);
+    entry(setup, QStringLiteral("数据库备份"), &onBackupSelected);
 
     QMenu* view = bar->addMenu(QStringLiteral("查看"));
     view->setObjectName(QStringLiteral("查看"));
@@ -187,13 +192,13 @@ void MainWindow::buildMenus()
 
     QMenu* tools = bar->addMenu(QStringLiteral("工具"));
     tools->setObjectName(QStringLiteral("工具"));
-    for (const QString& text : {QStringLiteral("计算器"), QStringLiteral("记事本")})
-        entry(tools, text, nullptr)->setEnabled(false);
+    entry(tools, QStringLiteral("计算器"), &runCalculator);
+    entry(tools, QStringLiteral("记事本"), &runNotepad);
 
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
     help->setObjectName(QStringLiteral("帮助"));
-    for (const QString& text : {QStringLiteral("关于"), QStringLiteral("官网")})
-        entry(help, text, nullptr)->setEnabled(false);
+    entry(help, QStringLiteral("关于"), &showAbout);
+    entry(help, QStringLiteral("官网"), &openWebSite);
 
     m_directory = new SowDirectory(m_list1, m_list2, m_statusBar, viewEntries, this);
     connect(modify, &QAction::triggered, m_directory, &SowDirectory::modifySelectedCard);

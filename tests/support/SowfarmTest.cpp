@@ -42,6 +42,14 @@ void SowfarmTest::SetUp()
         }
         return call.buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
     });
+    setSaveFileResponder([this](const SaveFileRequest& request) {
+        saveFileRequests.append(request);
+        if (saveFileAnswers.empty())
+            return QString();
+        const QString path = saveFileAnswers.front();
+        saveFileAnswers.pop_front();
+        return path;
+    });
     setPrintDialogResponder([this](QPrinter& printer) {
         const QString file = QStringLiteral("%1/print-%2.pdf").arg(runDir()).arg(printedPdfs.size() + 1);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -69,6 +77,7 @@ void SowfarmTest::TearDown()
     processEvents();
     setMessageBoxResponder({});
     setPrintDialogResponder({});
+    setSaveFileResponder({});
     setNowForTesting(QDateTime());
     qunsetenv("SOWFARM_RUN_DIR");
 }

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "db/Connection.h"
 #include "ui/MessageBox.h"
+#include "ui/SaveFileDialog.h"
 
 #include <QTemporaryDir>
 #include <QVector>
@@ -34,6 +35,11 @@ protected:
     QVector<MessageBoxCall> boxes;
     std::deque<MessageResult> answers;
     QStringList boxTexts() const;
+
+    // Save-file dialogs: the requests seen so far, and the paths to answer with next (after those,
+    // the empty text: the user cancelled).
+    QVector<SaveFileRequest> saveFileRequests;
+    std::deque<QString> saveFileAnswers;
 
     // Prints: every print dialog is answered by sending the job to the next PDF file in the run
     // directory; these are the files printed so far.

@@ -1,0 +1,77 @@
+#include "shell/ChangePasswordWindow.h"
+
+#include "platform/Files.h"
+#include "platform/PasswordHash.h"
+#include "platform/Settings.h"
+#include "ui/MessageBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+QString databaseError()
+{
+    return QStringLiteral("打开数据库出错！请联系管理员：岑逸舟。");
+}
+} // namespace
+
+ChangePasswordWindow::ChangePasswordWindow(QWidget* parent)
+    : QWidget(parent), m_passwordLabel(new QLabel(QStringLiteral("密  码："), this)),
+      m_passwordEdit(new QLineEdit(this)), m_confirmLabel(new QLabel(QStringLiteral("确认密码："), this)),
+      m_confirmEdit(new QLineEdit(this)), m_changeButton(new QPushButton(QStringLiteral("修改"), this))
+{
+    setObjectName(QStringLiteral("ChangePasswordWindow"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("修改密码"));
+    setFixedSize(303, 117);
+    move(50, 50);
+
+    m_passwordLabel->setObjectName(QStringLiteral("标签5"));
+    m_passwordLabel->setGeometry(28, 16, 48, 24);
+    m_passwordEdit->setObjectName(QStringLiteral("编辑框4"));
+    m_passwordEdit->setGeometry(76, 16, 112, 23);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_confirmLabel->setObjectName(QStringLiteral("标签4"));
+    m_confirmLabel->setGeometry(16, 45, 60, 24);
+    m_confirmEdit->setObjectName(QStringLiteral("编辑框3"));
+    m_confirmEdit->setGeometry(76, 45, 112, 23);
+    m_confirmEdit->setEchoMode(QLineEdit::Password);
+    m_changeButton->setObjectName(QStringLiteral("按钮1"));
+    m_changeButton->setGeometry(200, 24, 88, 32);
+
+    connect(m_changeButton, &QPushButton::clicked, this, &ChangePasswordWindow::changePassword);
+}
+
+void ChangePasswordWindow::changePassword()
+{
+    // Compared exactly, letter case counting; neither box is trimmed.
+    const QString confirmed = m_confirmEdit->text();
+    if (confirmed != m_passwordEdit->text()) {
+        messageBox(QStringLiteral("两次输入的密码不同！"));
+        return;
+    }
+    if (m_passwordEdit->text().isEmpty()) {
+        messageBox(QStringLiteral("请输入新的密码！"));
+        return;
+    }
+    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1) {
+        messageBox(databaseError());
+        return;
+    }
+    // Only the salted hash is stored. A hash or an update that fails leaves the old password in
+    // force, and the user is told so instead of being told of a change that did not happen.
+    const QString hash = hashPassword(confirmed);
+    if (hash.isEmpty() ||
+        !m_connection.executeSql(QStringLiteral("update admin set adminpass = ? where id = 1"), {hash})) {
+        messageBox(databaseError());
+        return;
+    }
+    messageBox(QStringLiteral("密码修改成功！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
+    destroyWindow(this);
+}
+
+void openChangePassword()
+{
+    loadWindow<ChangePasswordWindow>(WindowMode::Modal);
+}

@@ -1,0 +1,55 @@
+#include "shell/CompanyNameWindow.h"
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "shell/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/ProgramState.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+CompanyNameWindow::CompanyNameWindow(QWidget* parent)
+    : QWidget(parent), m_nameLabel(new QLabel(QStringLiteral("公司名称："), this)), m_nameEdit(new QLineEdit(this)),
+      m_saveButton(new QPushButton(QStringLiteral("确定"), this))
+{
+    setObjectName(QStringLiteral("CompanyNameWindow"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("公司名称设置"));
+    setFixedSize(418, 125);
+    move(50, 50);
+
+    m_nameLabel->setObjectName(QStringLiteral("透明标签1"));
+    m_nameLabel->setGeometry(20, 26, 64, 40);
+    m_nameEdit->setObjectName(QStringLiteral("编辑框1"));
+    m_nameEdit->setGeometry(84, 30, 168, 32);
+    m_saveButton->setObjectName(QStringLiteral("按钮1"));
+    m_saveButton->setGeometry(276, 26, 96, 40);
+
+    connect(m_saveButton, &QPushButton::clicked, this, &CompanyNameWindow::saveCompanyName);
+}
+
+void CompanyNameWindow::onCompanyNameWindowCreated()
+{
+    const QString path = companyNameFilePath();
+    if (fileExists(path))
+        m_nameEdit->setText(toText(readWholeFile(path)));
+}
+
+void CompanyNameWindow::saveCompanyName()
+{
+    const QString path = companyNameFilePath();
+    // The name as typed, blanks and all; an empty name is an empty file.
+    writeWholeFile(path, textToBytes(m_nameEdit->text()));
+    // The captions show what the file holds, so a failed write shows as the old name.
+    programState().companyName = toText(readWholeFile(path));
+    if (MainWindow* main = findWindow<MainWindow>())
+        main->applyCompanyName();
+    messageBox(QStringLiteral("公司名称修改成功！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("提示："));
+}
+
+void openCompanyNameSetting()
+{
+    loadWindow<CompanyNameWindow>(WindowMode::Modal);
+}

@@ -1,0 +1,29 @@
+#include "shell/DatabaseBackup.h"
+
+#include "db/Connection.h"
+#include "db/DatabaseCopy.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "shell/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/SaveFileDialog.h"
+
+void onBackupSelected()
+{
+    backupDatabase();
+}
+
+void backupDatabase()
+{
+    const QString target = chooseSaveFile(QStringLiteral("数据库备份"), QStringLiteral("db.mdb"),
+                                          QStringLiteral("*.mdb"), findWindow<MainWindow>());
+    if (target.isEmpty())
+        return;
+    // The copy goes through the engine, which sees the changes still in the write-ahead log, while
+    // the windows' own connections stay open. A copy that fails shows nothing and leaves nothing.
+    Connection source;
+    if (source.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+        return;
+    if (copyDatabase(source, target, settings().databasePassword))
+        messageBox(QStringLiteral("数据库备份成功！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
+}

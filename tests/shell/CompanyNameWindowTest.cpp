@@ -1,0 +1,94 @@
+#include "shell/CompanyNameWindow.h"
+#include "SowfarmTest.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
+#include "ui/ProgramState.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class CompanyNameWindowTest : public SowfarmTest
+{
+protected:
+    static QLineEdit* nameBox(CompanyNameWindow* w) { return w->findChild<QLineEdit*>("编辑框1"); }
+    static void store(CompanyNameWindow* w, const QString& name)
+    {
+        nameBox(w)->setText(name);
+        QTest::mouseClick(w->findChild<QPushButton*>("按钮1"), Qt::LeftButton);
+    }
+    QString companyFile() const { return runDir() + "/set.ini"; }
+};
+
+TEST_F(CompanyNameWindowTest, formAsDesigned)
+{
+    auto* w = loadWindow<CompanyNameWindow>(WindowMode::Modal);
+    EXPECT_EQ(w->windowTitle(), "公司名称设置");
+    EXPECT_EQ(w->size(), QSize(418, 125));
+    EXPECT_EQ(w->findChild<QLabel*>("透明标签1")->text(), "公司名称：");
+    EXPECT_EQ(w->findChild<QPushButton*>("按钮1")->text(), "确定");
+    // Without a set.ini the box starts empty and nothing is written by opening it.
+    EXPECT_EQ(nameBox(w)->text(), "");
+    EXPECT_FALSE(fileExists(companyFile()));
+}
+
+// The name is stored as typed, read back into the program-wide word, and the main window renamed at
+// once; the next sign-in window shows it with its blank.
+TEST_F(CompanyNameWindowTest, storedNameRenamesTheProgram)
+{
+    const struct
+    {
+        QString typed;
+        QString mainCaption;
+        QString title;
+        QString signInCaption;
+    } cases[] = {
+        {"岑家猪场", "岑家猪场母猪管理系统", "岑家猪场母猪目录", "岑家猪场 母猪管理系统"},
+        {" 东风 猪场 ", " 东风 猪场 母猪管理系统", " 东风 猪场 母猪目录", " 东风 猪场  母猪管理系统"},
+        {"", "母猪管理系统", "母猪目录", " 母猪管理系统"},
+    };
+    writeWholeFile(companyFile(), textToBytes("旧名称"));
+    MainWindow* main = loadWindow<MainWindow>(WindowMode::Modeless);
+    ASSERT_EQ(main->windowTitle(), "旧名称母猪管理系统");
+    auto* w = loadWindow<CompanyNameWindow>(WindowMode::Modal);
+    EXPECT_EQ(nameBox(w)->text(), "旧名称");
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        boxes.clear();
+        store(w, c.typed);
+        ASSERT_TRUE(fileExists(companyFile()));
+        EXPECT_EQ(readWholeFile(companyFile()), textToBytes(c.typed));
+        EXPECT_EQ(programState().companyName, c.typed);
+        EXPECT_EQ(main->windowTitle(), c.mainCaption);
+        EXPECT_EQ(main->findChild<QLabel*>("透明标签1")->text(), c.title);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, "公司名称修改成功！");
+        EXPECT_EQ(boxes[0].title, "提示：");
+        EXPECT_EQ(boxes[0].icon, MessageIcon::None);
+        // The window stays for another try; the user closes it.
+        EXPECT_EQ(findWindow<CompanyNameWindow>(), w);
+
+        EXPECT_EQ(loadWindow<LoginWindow>(WindowMode::Modeless)->windowTitle(), c.signInCaption);
+        auto* again = loadWindow<CompanyNameWindow>(WindowMode::Modal);
+        EXPECT_EQ(nameBox(again)->text(), c.typed);
+        destroyWindow(again);
+        destroyWindow(findWindow<LoginWindow>());
+        processEvents();
+    }
+}
+
+// Names outside GBK survive the round trip: the file is written in GB18030.
+TEST_F(CompanyNameWindowTest, nameOutsideGbkKeepsEveryCharacter)
+{
+    const QString name = QStringLiteral("𠀋記猪场€");
+    auto* w = loadWindow<CompanyNameWindow>(WindowMode::Modal);
+    store(w, name);
+    EXPECT_EQ(programState().companyName, name);
+    destroyWindow(w);
+    processEvents();
+    EXPECT_EQ(nameBox(loadWindow<CompanyNameWindow>(WindowMode::Modal))->text(), name);
+}

@@ -1,0 +1,113 @@
+#include "shell/DatabaseBackup.h"
+#include "SowfarmTest.h"
+#include "db/Recordset.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+class DatabaseBackupTest : public SowfarmTest
+{
+protected:
+    void TearDown() override
+    {
+        Connection::dropIdleEngineHandles();
+        SowfarmTest::TearDown();
+    }
+    static QStringList filesIn(const QString& dir)
+    {
+        return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // The card numbers a database file holds, read with a password; empty when it does not open.
+    static QStringList cardNumbersIn(const QString& path, const QString& password)
+    {
+        Connection connection;
+        QStringList numbers;
+        if (connection.openConnection(path, password) != 1)
+            return numbers;
+        Recordset cards;
+        cards.attachConnection(connection);
+        cards.openRecordset("dolmarvent_kp order by id");
+        for (; !cards.atEnd(); cards.moveNext())
+            numbers.append(cards.readTextField("母猪卡号"));
+        return numbers;
+    }
+};
+
+// The copy holds a card committed a moment before, while it is still only in the write-ahead log,
+// opens with the database password and no other, and replaces whatever file was at the target.
+TEST_F(DatabaseBackupTest, copyHoldsEveryCommittedChangeAndOpensWithThePassword)
+{
+    exec("insert into dolmarvent_kp (母猪卡号) values ('A-1')");
+    exec("insert into dolmarvent_kp (母猪卡号) values ('备份前')");
+    ASSERT_GT(QFileInfo(databaseFilePath() + "-wal").size(), 0) << "the rows should still be in the log";
+
+    const QString folder = runDir() + "/备份";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/猪场.mdb";
+    ASSERT_TRUE(writeWholeFile(target, "an older file"));
+    saveFileAnswers = {target};
+    onBackupSelected();
+
+    ASSERT_EQ(saveFileRequests.size(), 1);
+    EXPECT_EQ(saveFileRequests[0].proposedName, "db.mdb");
+    EXPECT_EQ(saveFileRequests[0].pattern, "*.mdb");
+    EXPECT_EQ(boxTexts(), QStringList{"数据库备份成功！"});
+    EXPECT_EQ(boxes[0].title, "恭喜");
+    EXPECT_EQ(filesIn(folder), QStringList{"猪场.mdb"});
+
+    EXPECT_EQ(cardNumbersIn(target, settings().databasePassword), (QStringList{"A-1", "备份前"}));
+    EXPECT_EQ(cardNumbersIn(target, "wrong password"), QStringList{});
+    EXPECT_FALSE(readWholeFile(target).startsWith("SQLite format 3"));
+}
+
+TEST_F(DatabaseBackupTest, cancelledDialogDoesNothing)
+{
+    const QStringList before = filesIn(runDir());
+    onBackupSelected();
+    EXPECT_EQ(saveFileRequests.size(), 1);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(filesIn(runDir()), before);
+}
+
+// A copy that cannot be put in place shows nothing and leaves no partial file; the database itself
+// is untouched.
+TEST_F(DatabaseBackupTest, failedCopyShowsNothingAndLeavesNothing)
+{
+    exec("insert into dolmarvent_kp (母猪卡号) values ('A-1')");
+    const QString folder = runDir() + "/out";
+    ASSERT_TRUE(QDir().mkpath(folder + "/taken.mdb"));
+    const struct
+    {
+        const char* what;
+        QString target;
+    } cases[] = {
+        {"a folder in the way", folder + "/taken.mdb"},
+        {"a missing folder", folder + "/missing/db.mdb"},
+        {"the database itself", databaseFilePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = filesIn(folder);
+        const QStringList dataBefore = filesIn(runDir() + "/quoril");
+        boxes.clear();
+        saveFileAnswers = {c.target};
+        backupDatabase();
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_EQ(filesIn(folder), before);
+        EXPECT_EQ(filesIn(runDir() + "/quoril"), dataBefore);
+        EXPECT_EQ(cardNumbersIn(databaseFilePath(), settings().databasePassword), QStringList{"A-1"});
+    }
+    EXPECT_TRUE(QFileInfo(folder + "/taken.mdb").isDir());
+}
+
+TEST_F(DatabaseBackupTest, databaseThatDoesNotOpenIsNotCopied)
+{
+    removeDatabase();
+    const QString target = runDir() + "/copy.mdb";
+    saveFileAnswers = {target};
+    backupDatabase();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
