@@ -7,15 +7,6 @@ function(sowfarm_warnings target)
     endif()
 endfunction()
 
-# Qt's moc runs again when a folder gains or loses a file: the file list, rewritten only when it
-# changes, is a dependency of the target's autogen step.
-function(sowfarm_autogen_follows_sources target)
-    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
-    string(JOIN "\n" content ${ARGN})
-    file(CONFIGURE OUTPUT ${list_file} CONTENT "${content}")
-    set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${list_file})
-endfunction()
-
 # One static library per source folder: every .cpp/.h of the folder, Qt's moc and rcc on.
 function(sowfarm_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -23,7 +14,6 @@ function(sowfarm_library name)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     add_library(${name} STATIC ${sources})
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
-    sowfarm_autogen_follows_sources(${name} ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     sowfarm_warnings(${name})
@@ -35,7 +25,6 @@ function(sowfarm_test name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_executable(${name} ${sources})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    sowfarm_autogen_follows_sources(${name} ${sources})
     target_link_libraries(${name} PRIVATE sowfarm_testsupport ${ARG_DEPENDS})
     sowfarm_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
