@@ -6,6 +6,7 @@
 #include "herd/SowDirectory.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "sales/PigSalesWindow.h"
 #include "shell/ChangePasswordWindow.h"
 #include "shell/CompanyNameWindow.h"
 #include "shell/DatabaseBackup.h"
@@ -138,7 +139,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_healthCareButton, &QPushButton::clicked, this, &MainWindow::openHealthCareSheet);
     connect(m_dewormingButton, &QPushButton::clicked, this, &MainWindow::openDewormingSheet);
     connect(m_pigSalesButton, &QPushButton::clicked, this, &MainWindow::openPigSalesLedger);
-    m_pigSalesButton->setEnabled(false);
     connect(m_list1, &ReportListView::itemRightClicked, this, &MainWindow::showEditMenuFromList1);
     connect(m_list2, &ReportListView::itemRightClicked, this, &MainWindow::showEditMenuFromList2);
 }
@@ -161,7 +161,7 @@ void MainWindow::buildMenus()
     m_fileMenu->addSeparator();
     entry(m_fileMenu, QStringLiteral("母猪保健"), &MainWindow::onHealthCareMenuSelected);
     entry(m_fileMenu, QStringLiteral("母猪驱虫"), &MainWindow::onDewormingMenuSelected);
-    entry(m_fileMenu, QStringLiteral("生猪出栏"), &MainWindow::onPigSalesMenuSelected)->setEnabled(false);
+    entry(m_fileMenu, QStringLiteral("生猪出栏"), &MainWindow::onPigSalesMenuSelected);
     m_fileMenu->addSeparator();
     entry(m_fileMenu, QStringLiteral("退出程序"), &MainWindow::exitProgram);
 
@@ -333,6 +333,7 @@ void MainWindow::openDewormingSheet()
 
 void MainWindow::openPigSalesLedger()
 {
+    loadWindow<PigSalesWindow>(WindowMode::Modal);
 }
 
 void MainWindow::exitProgram()

@@ -5,6 +5,7 @@
 #include "herd/SowDirectory.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "sales/PigSalesWindow.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
@@ -166,4 +167,26 @@ TEST_F(MainWindowTest, buttonsAndFileEntriesOpenTheirWindows)
     EXPECT_EQ(programState().cardEditMode, 0);
     EXPECT_EQ(card->windowTitle(), "添加【母猪管理卡】");
     EXPECT_EQ(card->windowModality(), Qt::ApplicationModal);
+}
+
+TEST_F(MainWindowTest, pigSalesButtonAndEntryOpenTheLedgerModal)
+{
+    MainWindow* w = open();
+    auto* button = w->findChild<QPushButton*>("按钮3");
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* ledger = findWindow<PigSalesWindow>();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->windowModality(), Qt::ApplicationModal);
+    destroyWindow(ledger);
+    processEvents();
+
+    QAction* entry = nullptr;
+    for (QAction* a : w->fileMenu()->actions())
+        if (a->text() == "生猪出栏")
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_NE(findWindow<PigSalesWindow>(), nullptr);
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class Recordset;
+
+// One row of the sales ledger mucl, as the entry window shows it and the list writes it.
+struct PigSale
+{
+    QDateTime date;       // 日期
+    QString introducer;   // 介绍人
+    int headCount = 0;    // 头数
+    double weight = 0;    // 重量, in weightUnit
+    double unitPrice = 0; // 单价, per weightUnit
+    double amount = 0;    // 金额
+    double fee = 0;       // 介绍费
+    double balance = 0;   // 余额
+    QString remarks;      // 备注
+    QString weightUnit;   // 重量单位, "斤" or "公斤"
+};
+
+// Reads the sale on the recordset's current row; a recordset without a row gives empty values.
+PigSale readPigSaleFields(const Recordset& recordset);
+// Writes every column of the sale but id (the database's own) into the new or current row.
+void writePigSaleFields(Recordset& recordset, const PigSale& sale);
+
+// The texts of one ledger row: the id (hidden column "序号"), then 日期 .. 备注 as the list shows them.
+QStringList pigSaleRowTexts(int id, const PigSale& sale);

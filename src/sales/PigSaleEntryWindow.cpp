@@ -1,0 +1,215 @@
+#include "sales/PigSaleEntryWindow.h"
+
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+#include "sales/PigSale.h"
+#include "sales/PigSalesWindow.h"
+#include "sales/SaleArithmetic.h"
+#include "ui/DateBox.h"
+#include "ui/MessageBox.h"
+#include "ui/ProgramState.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+const QString saleNotStored = QStringLiteral("保存生猪出栏记录出错！本记录没有保存，请重试或联系管理员：岑逸舟。");
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(place);
+    return label;
+}
+
+// The number boxes take what their input mode allows: a whole number, or a decimal number with at
+// most one point. Their texts are read with textToNumber all the same.
+enum class Input { AnyText, WholeNumber, DecimalNumber };
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& place, Input input)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromUtf8(name));
+    edit->setGeometry(place);
+    edit->setAlignment(Qt::AlignCenter);
+    if (input == Input::WholeNumber)
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), edit));
+    else if (input == Input::DecimalNumber)
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edit));
+    return edit;
+}
+} // namespace
+
+PigSaleEntryWindow::PigSaleEntryWindow(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PigSaleEntryWindow"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("添加生猪出栏"));
+    setFixedSize(231, 474);
+    move(50, 50);
+
+    // The frame lies under the other controls; the unit box, the remarks and the button are its own.
+    m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("外形框1"));
+    m_frame->setFrameShape(QFrame::Box);
+    m_frame->setFrameShadow(QFrame::Sunken);
+    m_frame->setGeometry(8, 8, 208, 424);
+
+    makeLabel(this, "透明标签1", QStringLiteral("日期："), QRect(16, 16, 40, 32));
+    m_dateBox = new DateBox(this);
+    m_dateBox->setObjectName(QStringLiteral("日期框1"));
+    m_dateBox->setGeometry(55, 21, 152, 24);
+
+    makeLabel(this, "透明标签2", QStringLiteral("介绍人："), QRect(16, 51, 48, 32));
+    m_introducerEdit = makeEdit(this, "编辑框1", QRect(63, 54, 143, 24), Input::AnyText);
+
+    makeLabel(this, "透明标签3", QStringLiteral("头数："), QRect(16, 86, 48, 32));
+    m_headCountEdit = makeEdit(this, "编辑框2", QRect(50, 91, 158, 24), Input::WholeNumber);
+
+    makeLabel(this, "透明标签4", QStringLiteral("重量："), QRect(16, 121, 48, 32));
+    m_weightEdit = makeEdit(this, "编辑框3", QRect(49, 125, 80, 24), Input::DecimalNumber);
+    m_unitCombo = new QComboBox(m_frame);
+    m_unitCombo->setObjectName(QStringLiteral("组合框1"));
+    m_unitCombo->setGeometry(128, 119, 64, 24);
+    m_unitCombo->addItems({QStringLiteral("斤"), QStringLiteral("公斤")});
+    m_unitCombo->setCurrentIndex(0);
+
+    makeLabel(this, "透明标签5", QStringLiteral("单价："), QRect(16, 156, 48, 32));
+    m_unitPriceEdit = makeEdit(this, "编辑框4", QRect(49, 161, 80, 24), Input::DecimalNumber);
+    m_priceUnitLabel = makeLabel(this, "透明标签6", priceUnitText(QStringLiteral("斤")), QRect(131, 158, 48, 32));
+
+    makeLabel(this, "透明标签7", QStringLiteral("金额："), QRect(16, 191, 48, 32));
+    m_amountEdit = makeEdit(this, "编辑框5", QRect(49, 195, 103, 24), Input::DecimalNumber);
+    makeLabel(this, "透明标签8", QStringLiteral("元"), QRect(157, 191, 48, 32));
+
+    makeLabel(this, "透明标签9", QStringLiteral("介绍费："), QRect(16, 226, 48, 32));
+    m_feeEdit = makeEdit(this, "编辑框6", QRect(62, 230, 103, 24), Input::DecimalNumber);
+    makeLabel(this, "透明标签10", QStringLiteral("元"), QRect(170, 226, 20, 32));
+
+    makeLabel(this, "透明标签11", QStringLiteral("余额："), QRect(16, 261, 48, 32));
+    m_balanceEdit = makeEdit(this, "编辑框7", QRect(49, 264, 103, 24), Input::DecimalNumber);
+    makeLabel(this, "透明标签12", QStringLiteral("元"), QRect(158, 260, 20, 32));
+
+    makeLabel(this, "透明标签13", QStringLiteral("备注："), QRect(16, 296, 48, 32));
+    m_remarksEdit = new QPlainTextEdit(m_frame);
+    m_remarksEdit->setObjectName(QStringLiteral("编辑框8"));
+    m_remarksEdit->setGeometry(48, 296, 144, 80);
+    m_remarksEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    m_saveButton = new QPushButton(QStringLiteral("确定添加"), m_frame);
+    m_saveButton->setObjectName(QStringLiteral("按钮1"));
+    m_saveButton->setGeometry(40, 384, 136, 32);
+
+    connect(m_unitPriceEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleAmount);
+    connect(m_feeEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleBalance);
+    connect(m_unitCombo, &QComboBox::activated, this, &PigSaleEntryWindow::updatePriceUnitLabel);
+    connect(m_saveButton, &QPushButton::clicked, this, &PigSaleEntryWindow::savePigSale);
+}
+
+void PigSaleEntryWindow::loadPigSale()
+{
+    const ProgramState& state = programState();
+    if (state.saleEditMode != 1)
+        return;
+    setWindowTitle(QStringLiteral("修改生猪出栏"));
+    m_saveButton->setText(QStringLiteral("修改"));
+
+    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+        return;
+    m_recordset.resetRecordset();
+    m_recordset.attachConnection(m_connection);
+    m_recordset.openRecordset(QStringLiteral("mucl where id=") + toText(state.selectedRecordId), 2);
+    const PigSale sale = readPigSaleFields(m_recordset);
+
+    // The price and the fee go in before the amount and the balance: what they recompute is then
+    // overwritten, and every box ends with its stored value.
+    m_dateBox->setValue(sale.date);
+    m_introducerEdit->setText(sale.introducer);
+    m_headCountEdit->setText(toText(sale.headCount));
+    m_weightEdit->setText(toText(sale.weight));
+    m_unitPriceEdit->setText(toText(sale.unitPrice));
+    m_amountEdit->setText(toText(sale.amount));
+    m_feeEdit->setText(toText(sale.fee));
+    m_balanceEdit->setText(toText(sale.balance));
+    m_remarksEdit->setPlainText(sale.remarks);
+    m_priceUnitLabel->setText(priceUnitText(sale.weightUnit));
+    showWeightUnit(sale.weightUnit);
+}
+
+void PigSaleEntryWindow::showWeightUnit(const QString& unit)
+{
+    // The stored unit's own item, so both units stay on offer; a unit the list does not have takes
+    // the place of the first item, so that the box shows it and a save keeps it.
+    const int item = m_unitCombo->findText(unit, Qt::MatchExactly);
+    if (item >= 0) {
+        m_unitCombo->setCurrentIndex(item);
+    } else {
+        m_unitCombo->setItemText(0, unit);
+        m_unitCombo->setCurrentIndex(0);
+    }
+}
+
+void PigSaleEntryWindow::recomputeSaleAmount()
+{
+    m_amountEdit->setText(saleAmountText(m_weightEdit->text(), m_unitPriceEdit->text()));
+}
+
+void PigSaleEntryWindow::recomputeSaleBalance()
+{
+    m_balanceEdit->setText(saleBalanceText(m_amountEdit->text(), m_feeEdit->text()));
+}
+
+void PigSaleEntryWindow::updatePriceUnitLabel()
+{
+    m_priceUnitLabel->setText(priceUnitText(m_unitCombo->currentText()));
+}
+
+void PigSaleEntryWindow::savePigSale()
+{
+    if (!saleBalanceAccepted(m_balanceEdit->text())) {
+        messageBox(QStringLiteral("请填写好后再确定!"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        return;
+    }
+    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+        return;
+    const ProgramState& state = programState();
+    m_recordset.resetRecordset();
+    m_recordset.attachConnection(m_connection);
+    m_recordset.openRecordset(QStringLiteral("mucl where id=") + toText(state.selectedRecordId), 2);
+    if (state.saleEditMode == 0 && state.selectedRecordId == 0)
+        m_recordset.addNewRecord();
+
+    PigSale sale;
+    sale.date = m_dateBox->value();
+    sale.introducer = m_introducerEdit->text();
+    sale.headCount = truncateToInt(textToNumber(m_headCountEdit->text()));
+    sale.weight = textToNumber(m_weightEdit->text());
+    sale.unitPrice = textToNumber(m_unitPriceEdit->text());
+    // Amount and balance are stored as their boxes show them.
+    sale.amount = textToNumber(m_amountEdit->text());
+    sale.fee = textToNumber(m_feeEdit->text());
+    sale.balance = textToNumber(m_balanceEdit->text());
+    sale.remarks = m_remarksEdit->toPlainText();
+    sale.weightUnit = m_unitCombo->currentText();
+    writePigSaleFields(m_recordset, sale);
+
+    // A row that could not be stored (or a sale deleted while it was open) is not a success: say so
+    // and keep the window with everything typed, so that the save can be tried again.
+    const bool stored = m_recordset.updateRecord();
+    m_recordset.closeRecordset();
+    if (!stored) {
+        messageBox(saleNotStored, MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        return;
+    }
+    messageBox(QStringLiteral("添加成功!"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
+    reloadPigSales();
+    destroyWindow(this);
+}

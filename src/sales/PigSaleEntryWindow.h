@@ -1,0 +1,51 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "ui/Window.h"
+
+#include <QWidget>
+
+class DateBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// One pig sale, empty to add a sale (saleEditMode 0) or loaded with sale selectedRecordId to modify
+// it (saleEditMode 1). The amount follows the unit price as it is typed, the balance the fee.
+class PigSaleEntryWindow : public QWidget, public LoadableWindow
+{
+    Q_OBJECT
+public:
+    explicit PigSaleEntryWindow(QWidget* parent = nullptr);
+
+    void created() override { loadPigSale(); }
+
+    void loadPigSale();
+    void recomputeSaleAmount();
+    void recomputeSaleBalance();
+    void updatePriceUnitLabel();
+    void savePigSale();
+
+private:
+    void showWeightUnit(const QString& unit);
+
+    QFrame* m_frame;
+    DateBox* m_dateBox;
+    QLineEdit* m_introducerEdit;
+    QLineEdit* m_headCountEdit;
+    QLineEdit* m_weightEdit;
+    QComboBox* m_unitCombo;
+    QLineEdit* m_unitPriceEdit;
+    QLabel* m_priceUnitLabel;
+    QLineEdit* m_amountEdit;
+    QLineEdit* m_feeEdit;
+    QLineEdit* m_balanceEdit;
+    QPlainTextEdit* m_remarksEdit;
+    QPushButton* m_saveButton;
+    Connection m_connection;
+    Recordset m_recordset;
+};

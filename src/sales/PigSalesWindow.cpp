@@ -1,0 +1,177 @@
+#include "sales/PigSalesWindow.h"
+
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+#include "sales/PigSale.h"
+#include "sales/PigSaleEntryWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/ProgramState.h"
+#include "ui/ReportListView.h"
+#include "ui/StatusBar.h"
+
+#include <QCursor>
+#include <QFont>
+#include <QMenu>
+#include <QPushButton>
+
+PigSalesWindow::PigSalesWindow(QWidget* parent)
+    : QWidget(parent), m_list(new ReportListView(this)), m_addButton(new QPushButton(QStringLiteral("添加"), this)),
+      m_printButton(new QPushButton(QStringLiteral("打印"), this)), m_statusBar(new StatusBar({944}, this)),
+      m_menu(new QMenu(this))
+{
+    setObjectName(QStringLiteral("PigSalesWindow"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("生猪出栏表"));
+    setFixedSize(950, 700);
+    move(50, 50);
+
+    m_list->setObjectName(QStringLiteral("超级列表框1"));
+    m_list->setGeometry(0, 0, 950, 600);
+    // The list's own font, 9 points: a whole date fits its 100-pixel column, and the printed
+    // report takes its body size from it.
+    m_list->setFont(QFont(QStringLiteral("宋体"), 9));
+    // The id column stays hidden: row actions read the sale from it. The alignment of the other
+    // columns is part of the list's design and goes with it into the printed report.
+    m_list->addColumn(QStringLiteral("序号"), 0, Qt::AlignLeft);
+    for (const QString& title :
+         {QStringLiteral("日期"), QStringLiteral("介绍人"), QStringLiteral("头数"), QStringLiteral("重量"),
+          QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("介绍费"), QStringLiteral("余额")})
+        m_list->addColumn(title, 100, Qt::AlignRight);
+    m_list->addColumn(QStringLiteral("备注"), 120, Qt::AlignRight);
+
+    m_addButton->setObjectName(QStringLiteral("按钮1"));
+    m_addButton->setGeometry(8, 604, 72, 40);
+    m_printButton->setObjectName(QStringLiteral("按钮2"));
+    m_printButton->setGeometry(112, 606, 64, 35);
+    m_statusBar->setObjectName(QStringLiteral("状态条1"));
+    m_statusBar->setGeometry(0, 648, 944, 20);
+
+    m_menu->setObjectName(QStringLiteral("菜单"));
+    m_menu->setTitle(QStringLiteral("菜单"));
+    QAction* modify = m_menu->addAction(QStringLiteral("修改"));
+    m_menu->addSeparator();
+    QAction* remove = m_menu->addAction(QStringLiteral("删除"));
+
+    connect(m_addButton, &QPushButton::clicked, this, &PigSalesWindow::addPigSale);
+    connect(m_printButton, &QPushButton::clicked, this, &PigSalesWindow::printPigSales);
+    m_printButton->setEnabled(false); // enabled once the print-settings window is in the program
+    connect(m_list, &ReportListView::itemDoubleClicked, this, &PigSalesWindow::modifyPigSaleOnDoubleClick);
+    connect(m_list, &ReportListView::itemRightClicked, this, &PigSalesWindow::showPigSalesMenu);
+    connect(modify, &QAction::triggered, this, &PigSalesWindow::modifySelectedPigSale);
+    connect(remove, &QAction::triggered, this, &PigSalesWindow::confirmDeletePigSales);
+}
+
+void PigSalesWindow::initPigSalesWindow()
+{
+    m_list->setRowHeight(22);
+    reloadPigSales();
+}
+
+void reloadPigSales()
+{
+    if (PigSalesWindow* window = findWindow<PigSalesWindow>())
+        window->reloadPigSales();
+}
+
+void PigSalesWindow::reloadPigSales()
+{
+    ProgramState& state = programState();
+    state.saleEditMode = 0;
+    state.selectedRecordId = 0;
+    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+        return;
+    m_recordset.resetRecordset();
+    m_recordset.attachConnection(m_connection);
+    m_recordset.openRecordset(QStringLiteral("mucl order by 日期 desc"), 2);
+    fillPigSalesList();
+}
+
+void PigSalesWindow::fillPigSalesList()
+{
+    m_list->clear();
+    const int n = m_recordset.recordCount();
+    m_statusBar->setPartText(0, QStringLiteral("总共有：") + toText(n) + QStringLiteral(" 个生猪出栏记录"));
+    QVector<QStringList> rows;
+    rows.reserve(n);
+    for (int i = 1; i <= n; ++i) {
+        const int id = m_recordset.readIntegerField(QStringLiteral("id"));
+        rows.append(pigSaleRowTexts(id, readPigSaleFields(m_recordset)));
+        m_recordset.moveNext();
+    }
+    m_list->appendRows(std::move(rows));
+}
+
+void PigSalesWindow::addPigSale()
+{
+    ProgramState& state = programState();
+    state.saleEditMode = 0;
+    state.selectedRecordId = 0;
+    loadWindow<PigSaleEntryWindow>(WindowMode::Modal);
+}
+
+void PigSalesWindow::openSelectedSale()
+{
+    ProgramState& state = programState();
+    const int row = m_list->currentRow();
+    state.selectedRecordId = truncateToInt(textToNumber(m_list->itemText(row, 0)));
+    if (state.selectedRecordId == 0) {
+        messageBox(QStringLiteral("未选择记录！"));
+        return;
+    }
+    state.saleEditMode = 1;
+    // The entry's save reloads this list itself.
+    loadWindow<PigSaleEntryWindow>(WindowMode::Modal);
+}
+
+void PigSalesWindow::modifySelectedPigSale()
+{
+    openSelectedSale();
+}
+
+void PigSalesWindow::modifyPigSaleOnDoubleClick()
+{
+    openSelectedSale();
+}
+
+void PigSalesWindow::showPigSalesMenu()
+{
+    m_menu->popup(QCursor::pos());
+}
+
+void PigSalesWindow::confirmDeletePigSales()
+{
+    if (messageBox(QStringLiteral("确定要删除吗？"), MessageButtons::OkCancel, MessageIcon::None,
+                   QStringLiteral("提示")) == MessageResult::Ok)
+        deleteSelectedPigSales();
+}
+
+void PigSalesWindow::deleteSelectedPigSales()
+{
+    const QVector<int> rows = m_list->selectedItems();
+    if (rows.isEmpty()) {
+        messageBox(QStringLiteral("最少要选择1个记录才能删除！"));
+    } else {
+        // All selected sales go in one statement. The ids, read back from the hidden column as whole
+        // numbers, are written in decimal into one "in" list: a chain of "or" would be refused by the
+        // engine beyond a thousand terms.
+        QStringList ids;
+        ids.reserve(rows.size());
+        for (int row : rows)
+            ids.append(toText(truncateToInt(textToNumber(m_list->itemText(row, 0)))));
+        m_connection.executeSql(QStringLiteral("delete * from mucl where id in (") + ids.join(QLatin1Char(',')) +
+                                QStringLiteral(")"));
+    }
+    reloadPigSales();
+}
+
+void PigSalesWindow::printPigSales()
+{
+    printListView(this, m_list);
+}
+
+void printListView(QWidget* window, ReportListView* list)
+{
+    programState().printSourceList = PrintSource{window, list};
+    // The print-settings window, which reads the list through printSourceList, opens here.
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "ui/Window.h"
+
+#include <QWidget>
+
+class QMenu;
+class QPushButton;
+class ReportListView;
+class StatusBar;
+
+// The ledger of pigs sold off the farm: one row per sale, newest date first, the number of sales in
+// the status bar. Sales are added and modified in PigSaleEntryWindow, deleted here in groups, and
+// the list is handed to the report printing.
+class PigSalesWindow : public QWidget, public LoadableWindow
+{
+    Q_OBJECT
+public:
+    explicit PigSalesWindow(QWidget* parent = nullptr);
+
+    void created() override { initPigSalesWindow(); }
+
+    void initPigSalesWindow();
+    void reloadPigSales();
+    void fillPigSalesList();
+    void addPigSale();
+    void modifySelectedPigSale();
+    void modifyPigSaleOnDoubleClick();
+    void showPigSalesMenu();
+    void confirmDeletePigSales();
+    void deleteSelectedPigSales();
+    void printPigSales();
+
+    ReportListView* list() const { return m_list; }
+    // The row menu "菜单" (修改, 删除).
+    QMenu* rowMenu() const { return m_menu; }
+
+private:
+    void openSelectedSale();
+
+    ReportListView* m_list;
+    QPushButton* m_addButton;
+    QPushButton* m_printButton;
+    StatusBar* m_statusBar;
+    QMenu* m_menu;
+    Connection m_connection;
+    Recordset m_recordset;
+};
+
+// Reloads the live ledger (does nothing while none is open).
+void reloadPigSales();
+
+// Hands a report list view and its window to the report printing.
+void printListView(QWidget* window, ReportListView* list);

@@ -1,0 +1,23 @@
+#include "sales/SaleArithmetic.h"
+
+#include "platform/Text.h"
+
+QString saleAmountText(const QString& weightText, const QString& unitPriceText)
+{
+    return toText(textToNumber(weightText) * textToNumber(unitPriceText));
+}
+
+QString saleBalanceText(const QString& amountText, const QString& feeText)
+{
+    return toText(textToNumber(amountText) - textToNumber(feeText));
+}
+
+bool saleBalanceAccepted(const QString& balanceText)
+{
+    return realGreater(textToNumber(balanceText), 0.0);
+}
+
+QString priceUnitText(const QString& weightUnit)
+{
+    return QStringLiteral("元/") + weightUnit;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The arithmetic of the sale entry, on the texts of its boxes: numbers read with textToNumber,
+// worked out in double precision without rounding, and written back with toText.
+
+// The amount box after the unit price changed: weight × unit price, whatever the weight unit.
+QString saleAmountText(const QString& weightText, const QString& unitPriceText);
+// The balance box after the fee changed: amount − fee.
+QString saleBalanceText(const QString& amountText, const QString& feeText);
+// A sale is stored only with a balance above zero (beyond the real tolerance).
+bool saleBalanceAccepted(const QString& balanceText);
+// The price unit label: "元/" and the weight unit.
+QString priceUnitText(const QString& weightUnit);

@@ -1,1 +1,0 @@
-// The sales library; its windows and logic land here.

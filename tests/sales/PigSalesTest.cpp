@@ -1,0 +1,461 @@
+#include "GridInput.h"
+#include "SowfarmTest.h"
+#include "platform/Text.h"
+#include "sales/PigSaleEntryWindow.h"
+#include "sales/PigSalesWindow.h"
+#include "ui/DateBox.h"
+#include "ui/ProgramState.h"
+#include "ui/ReportListView.h"
+#include "ui/StatusBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+QDateTime day(int y, int m, int d)
+{
+    return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
+} // namespace
+
+// The ledger and its entry window over a fresh database, driven as the user drives them.
+class PigSalesTest : public SowfarmTest
+{
+protected:
+    void SetUp() override
+    {
+        SowfarmTest::SetUp();
+        setNowForTesting(QDateTime(QDate(2026, 3, 20), QTime(10, 0)));
+    }
+
+    // A sale row as the entry window stores it.
+    int addSale(const QDateTime& date, const QString& introducer, double weight = 100, const QString& unit = "斤",
+                double balance = 1)
+    {
+        exec("insert into mucl (日期, 介绍人, 头数, 重量, 单价, 金额, 介绍费, 余额, 备注, 重量单位) "
+             "values (?,?,1,?,2,0,0,?,'',?)",
+             {toStorageText(date), introducer, weight, balance, unit});
+        return queryValue("select max(id) from mucl").toInt();
+    }
+    int saleCount() { return queryValue("select count(*) from mucl").toInt(); }
+    // The columns of one stored sale, joined by "|".
+    QString storedSale(int id)
+    {
+        return queryValue("select 日期 || '|' || 介绍人 || '|' || 头数 || '|' || 重量 || '|' || 单价 || '|' || 金额 || "
+                          "'|' || 介绍费 || '|' || 余额 || '|' || 备注 || '|' || 重量单位 from mucl where id=" +
+                          toText(id));
+    }
+
+    PigSalesWindow* openLedger() { return loadWindow<PigSalesWindow>(WindowMode::Modal); }
+    static PigSaleEntryWindow* entryWindow() { return findWindow<PigSaleEntryWindow>(); }
+    static QStringList column(PigSalesWindow* w, int c)
+    {
+        QStringList texts;
+        for (int row = 0; row < w->list()->itemCount(); ++row)
+            texts.append(w->list()->itemText(row, c));
+        return texts;
+    }
+    static QString status(PigSalesWindow* w) { return w->findChild<StatusBar*>("状态条1")->partText(0); }
+    static void selectRows(PigSalesWindow* w, std::initializer_list<int> rows)
+    {
+        ReportListView* list = w->list();
+        list->clearSelection();
+        for (int row : rows)
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    static void makeCurrent(PigSalesWindow* w, int row)
+    {
+        w->list()->setCurrentIndex(w->list()->model()->index(row, 0));
+    }
+    static void chooseMenu(PigSalesWindow* w, const QString& entry)
+    {
+        for (QAction* a : w->rowMenu()->actions())
+            if (a->text() == entry)
+                a->trigger();
+    }
+
+    template <class T> static T* control(QWidget* window, const QString& name)
+    {
+        T* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    static QLineEdit* edit(QWidget* w, const QString& name) { return control<QLineEdit>(w, name); }
+    static QString text(QWidget* w, const QString& name) { return edit(w, name)->text(); }
+    static void type(QWidget* w, const QString& name, const QString& typed)
+    {
+        QLineEdit* box = edit(w, name);
+        box->setFocus();
+        box->selectAll();
+        pressKey(box, Qt::Key_Delete);
+        for (const QChar c : typed)
+            pressKey(box, Qt::Key_unknown, QString(c));
+    }
+    // Steps the unit box one item down or up, as the arrow keys do.
+    static void stepUnit(QWidget* w, Qt::Key key) { QTest::keyClick(control<QComboBox>(w, "组合框1"), key); }
+    static void click(QPushButton* target)
+    {
+        const QPointF centre = QRectF(target->rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, target->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, target->mapToGlobal(centre), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+    static void click(QWidget* w, const QString& name) { click(control<QPushButton>(w, name)); }
+};
+
+TEST_F(PigSalesTest, ledgerListsNewestDateFirstWithItsCount)
+{
+    PigSalesWindow* w = openLedger();
+    EXPECT_EQ(w->windowTitle(), "生猪出栏表");
+    EXPECT_EQ(w->list()->itemCount(), 0);
+    EXPECT_EQ(status(w), "总共有：0 个生猪出栏记录");
+
+    const int march = addSale(day(2026, 3, 1), "甲", 120, "斤");
+    const int january = addSale(day(2026, 1, 15), "乙", 50.5, "公斤");
+    const int december = addSale(day(2025, 12, 31), "丙");
+    const int may = addSale(QDateTime(QDate(2026, 5, 2), QTime(8, 30)), "丁");
+    w->reloadPigSales();
+    EXPECT_EQ(column(w, 2), (QStringList{"丁", "甲", "乙", "丙"}));
+    EXPECT_EQ(column(w, 1), (QStringList{"2026年05月02日", "2026年03月01日", "2026年01月15日", "2025年12月31日"}));
+    EXPECT_EQ(column(w, 0), (QStringList{toText(may), toText(march), toText(january), toText(december)}));
+    EXPECT_EQ(w->list()->itemText(2, 4), "50.5公斤");
+    EXPECT_EQ(w->list()->itemText(2, 5), "2 元/公斤");
+    EXPECT_EQ(status(w), "总共有：4 个生猪出栏记录");
+
+    QStringList titles;
+    QList<int> widths;
+    for (int c = 0; c < w->list()->columnCount(); ++c) {
+        titles.append(w->list()->columnTitle(c));
+        widths.append(w->list()->columnWidth(c));
+    }
+    EXPECT_EQ(titles,
+              (QStringList{"序号", "日期", "介绍人", "头数", "重量", "单价", "金额", "介绍费", "余额", "备注"}));
+    EXPECT_EQ(widths, (QList<int>{0, 100, 100, 100, 100, 100, 100, 100, 100, 120}));
+    EXPECT_EQ(w->list()->visualRect(w->list()->model()->index(1, 1)).height(), 22);
+    // Whole dates fit their column; the report takes its body size from the list's 9 points.
+    EXPECT_LE(QFontMetrics(w->list()->font()).horizontalAdvance(w->list()->itemText(0, 1)) + 8, 100);
+    EXPECT_EQ(w->list()->font().pointSize(), 9);
+
+    // A reload sets both words back, whatever a row action left in them.
+    programState().saleEditMode = 1;
+    programState().selectedRecordId = march;
+    w->reloadPigSales();
+    EXPECT_EQ(programState().saleEditMode, 0);
+    EXPECT_EQ(programState().selectedRecordId, 0);
+
+    // Without its database the ledger keeps what it shows.
+    removeDatabase();
+    Connection::dropIdleEngineHandles();
+    w->reloadPigSales();
+    EXPECT_EQ(w->list()->itemCount(), 4);
+    EXPECT_EQ(status(w), "总共有：4 个生猪出栏记录");
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(PigSalesTest, entryWorksOutAmountAndBalanceAsTheUserTypes)
+{
+    PigSalesWindow* ledger = openLedger();
+    click(ledger, "按钮1");
+    PigSaleEntryWindow* w = entryWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "添加生猪出栏");
+    EXPECT_EQ(control<QComboBox>(w, "组合框1")->currentText(), "斤");
+    EXPECT_EQ(control<QLabel>(w, "透明标签6")->text(), "元/斤");
+    EXPECT_EQ(control<DateBox>(w, "日期框1")->date(), QDate(2026, 3, 20));
+
+    type(w, "编辑框3", "2");
+    type(w, "编辑框4", "3.5");
+    EXPECT_EQ(text(w, "编辑框5"), "7");
+    // The weight typed after the price leaves the amount; so does the unit.
+    type(w, "编辑框3", "10");
+    stepUnit(w, Qt::Key_Down);
+    EXPECT_EQ(control<QLabel>(w, "透明标签6")->text(), "元/公斤");
+    EXPECT_EQ(text(w, "编辑框5"), "7");
+    EXPECT_EQ(text(w, "编辑框7"), "");
+
+    type(w, "编辑框6", "1.5");
+    EXPECT_EQ(text(w, "编辑框7"), "5.5");
+    // A new amount, by hand or by a new price, leaves the balance until the fee changes.
+    type(w, "编辑框5", "100");
+    type(w, "编辑框4", "4");
+    EXPECT_EQ(text(w, "编辑框5"), "40");
+    EXPECT_EQ(text(w, "编辑框7"), "5.5");
+    type(w, "编辑框6", "0");
+    EXPECT_EQ(text(w, "编辑框7"), "40");
+
+    // The number boxes take numbers only.
+    type(w, "编辑框2", "1a2");
+    EXPECT_EQ(text(w, "编辑框2"), "12");
+    type(w, "编辑框3", "1.2.5x");
+    EXPECT_EQ(text(w, "编辑框3"), "1.25");
+}
+
+TEST_F(PigSalesTest, addThenModifyRoundTripsEveryColumn)
+{
+    PigSalesWindow* ledger = openLedger();
+    click(ledger, "按钮1");
+    PigSaleEntryWindow* w = entryWindow();
+    ASSERT_NE(w, nullptr);
+    control<DateBox>(w, "日期框1")->setDate(QDate(2026, 3, 5));
+    type(w, "编辑框1", "张三");
+    type(w, "编辑框2", "12");
+    type(w, "编辑框3", "2");
+    stepUnit(w, Qt::Key_Down);
+    type(w, "编辑框4", "3.5");
+    type(w, "编辑框6", "1.5");
+    QTest::keyClicks(control<QPlainTextEdit>(w, "编辑框8"), "first line");
+    click(w, "按钮1");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "添加成功!");
+    EXPECT_EQ(boxes[0].title, "恭喜");
+    processEvents();
+    EXPECT_EQ(entryWindow(), nullptr);
+
+    ASSERT_EQ(saleCount(), 1);
+    const int id = queryValue("select id from mucl").toInt();
+    EXPECT_EQ(storedSale(id), "2026-03-05 00:00:00|张三|12|2.0|3.5|7.0|1.5|5.5|first line|公斤");
+    EXPECT_EQ(ledger->list()->itemText(0, 0), toText(id));
+    EXPECT_EQ(ledger->list()->itemText(0, 4), "2公斤");
+    EXPECT_EQ(status(ledger), "总共有：1 个生猪出栏记录");
+
+    // The sale opens in modify mode with every stored value and its unit.
+    makeCurrent(ledger, 0);
+    chooseMenu(ledger, "修改");
+    EXPECT_EQ(programState().saleEditMode, 1);
+    EXPECT_EQ(programState().selectedRecordId, id);
+    w = entryWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "修改生猪出栏");
+    EXPECT_EQ(control<QPushButton>(w, "按钮1")->text(), "修改");
+    EXPECT_EQ(control<DateBox>(w, "日期框1")->date(), QDate(2026, 3, 5));
+    EXPECT_EQ(text(w, "编辑框1"), "张三");
+    EXPECT_EQ(text(w, "编辑框2"), "12");
+    EXPECT_EQ(text(w, "编辑框3"), "2");
+    EXPECT_EQ(text(w, "编辑框4"), "3.5");
+    EXPECT_EQ(text(w, "编辑框5"), "7");
+    EXPECT_EQ(text(w, "编辑框6"), "1.5");
+    EXPECT_EQ(text(w, "编辑框7"), "5.5");
+    EXPECT_EQ(control<QPlainTextEdit>(w, "编辑框8")->toPlainText(), "first line");
+    EXPECT_EQ(control<QComboBox>(w, "组合框1")->currentText(), "公斤");
+    EXPECT_EQ(control<QLabel>(w, "透明标签6")->text(), "元/公斤");
+
+    // Back to 斤: both units stay on offer.
+    stepUnit(w, Qt::Key_Up);
+    EXPECT_EQ(control<QLabel>(w, "透明标签6")->text(), "元/斤");
+    type(w, "编辑框1", "李四");
+    boxes.clear();
+    click(w, "按钮1");
+    EXPECT_EQ(boxTexts(), QStringList{"添加成功!"});
+    processEvents();
+    EXPECT_EQ(entryWindow(), nullptr);
+    EXPECT_EQ(saleCount(), 1);
+    EXPECT_EQ(storedSale(id), "2026-03-05 00:00:00|李四|12|2.0|3.5|7.0|1.5|5.5|first line|斤");
+    EXPECT_EQ(ledger->list()->itemText(0, 5), "3.5 元/斤");
+    EXPECT_EQ(programState().saleEditMode, 0);
+    EXPECT_EQ(programState().selectedRecordId, 0);
+}
+
+TEST_F(PigSalesTest, loadShowsTheStoredValuesNotRecomputedOnes)
+{
+    // Amount and balance as stored, though they no longer follow from weight, price and fee.
+    exec("insert into mucl (日期, 介绍人, 头数, 重量, 单价, 金额, 介绍费, 余额, 备注, 重量单位) "
+         "values ('2026-02-01 00:00:00', '', 3, 2, 3, 100, 5, 90, 'a\nb', '斤')");
+    PigSalesWindow* ledger = openLedger();
+    makeCurrent(ledger, 0);
+    emit ledger->list()->itemDoubleClicked(0);
+    PigSaleEntryWindow* w = entryWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "修改生猪出栏");
+    EXPECT_EQ(text(w, "编辑框5"), "100");
+    EXPECT_EQ(text(w, "编辑框7"), "90");
+    EXPECT_EQ(control<QPlainTextEdit>(w, "编辑框8")->toPlainText(), "a\nb");
+    EXPECT_EQ(control<QComboBox>(w, "组合框1")->currentText(), "斤");
+    EXPECT_EQ(control<QComboBox>(w, "组合框1")->count(), 2);
+
+    // A unit the box does not offer still shows and is kept by the save.
+    destroyWindow(w);
+    processEvents();
+    exec("update mucl set 重量单位='头'");
+    ledger->reloadPigSales();
+    makeCurrent(ledger, 0);
+    chooseMenu(ledger, "修改");
+    w = entryWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(control<QComboBox>(w, "组合框1")->currentText(), "头");
+    EXPECT_EQ(control<QLabel>(w, "透明标签6")->text(), "元/头");
+    click(w, "按钮1");
+    EXPECT_EQ(queryValue("select 重量单位 from mucl"), "头");
+}
+
+TEST_F(PigSalesTest, saveRefusesABalanceNotAboveZero)
+{
+    openLedger();
+    programState().saleEditMode = 0;
+    programState().selectedRecordId = 0;
+    PigSaleEntryWindow* w = loadWindow<PigSaleEntryWindow>(WindowMode::Modal);
+    type(w, "编辑框1", "王五");
+    type(w, "编辑框3", "2");
+    type(w, "编辑框4", "3");
+    // No fee typed: the balance is still empty.
+    const char* balances[] = {nullptr, "0", "-1", "0.0000001"};
+    for (const char* balance : balances) {
+        if (balance)
+            type(w, "编辑框7", QString::fromUtf8(balance));
+        boxes.clear();
+        click(w, "按钮1");
+        ASSERT_EQ(boxes.size(), 1) << (balance ? balance : "empty");
+        EXPECT_EQ(boxes[0].text, "请填写好后再确定!");
+        EXPECT_EQ(boxes[0].title, "错误");
+        processEvents();
+        EXPECT_EQ(entryWindow(), w);
+        EXPECT_EQ(text(w, "编辑框1"), "王五");
+        EXPECT_EQ(saleCount(), 0);
+    }
+    // Any balance above zero goes in as typed, even one that is not amount less fee.
+    type(w, "编辑框7", "0.5");
+    click(w, "按钮1");
+    EXPECT_EQ(boxes.last().text, "添加成功!");
+    EXPECT_EQ(queryValue("select 金额 || '|' || 余额 from mucl"), "6.0|0.5");
+}
+
+TEST_F(PigSalesTest, modifyNeedsACurrentRow)
+{
+    addSale(day(2026, 3, 1), "甲");
+    PigSalesWindow* ledger = openLedger();
+    chooseMenu(ledger, "修改");
+    EXPECT_EQ(boxTexts(), QStringList{"未选择记录！"});
+    EXPECT_EQ(boxes[0].title, "");
+    EXPECT_EQ(entryWindow(), nullptr);
+    EXPECT_EQ(programState().saleEditMode, 0);
+
+    // The menu pops up over a row; the double-click opens the sale as "修改" does.
+    emit ledger->list()->itemRightClicked(0);
+    EXPECT_TRUE(ledger->rowMenu()->isVisible());
+    ledger->rowMenu()->hide();
+    QStringList entries;
+    for (QAction* a : ledger->rowMenu()->actions())
+        entries.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(entries, (QStringList{"修改", "-", "删除"}));
+    makeCurrent(ledger, 0);
+    emit ledger->list()->itemDoubleClicked(0);
+    ASSERT_NE(entryWindow(), nullptr);
+    EXPECT_EQ(text(entryWindow(), "编辑框1"), "甲");
+}
+
+TEST_F(PigSalesTest, deleteRemovesEverySelectedSaleAndCancelNothing)
+{
+    for (int d = 1; d <= 5; ++d)
+        addSale(day(2026, 3, d), toText(d)); // listed 5 4 3 2 1
+    PigSalesWindow* ledger = openLedger();
+
+    selectRows(ledger, {0, 2, 3});
+    answers.push_back(MessageResult::Cancel);
+    chooseMenu(ledger, "删除");
+    EXPECT_EQ(boxTexts(), QStringList{"确定要删除吗？"});
+    EXPECT_EQ(boxes[0].title, "提示");
+    EXPECT_EQ(boxes[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(saleCount(), 5);
+
+    selectRows(ledger, {0, 2, 3});
+    chooseMenu(ledger, "删除");
+    EXPECT_EQ(column(ledger, 2), (QStringList{"4", "1"}));
+    EXPECT_EQ(saleCount(), 2);
+    EXPECT_EQ(status(ledger), "总共有：2 个生猪出栏记录");
+
+    // With nothing selected the refusal follows the question, and the list is reloaded.
+    boxes.clear();
+    ledger->list()->clearSelection();
+    addSale(day(2026, 4, 1), "new");
+    chooseMenu(ledger, "删除");
+    EXPECT_EQ(boxTexts(), (QStringList{"确定要删除吗？", "最少要选择1个记录才能删除！"}));
+    EXPECT_EQ(column(ledger, 2), (QStringList{"new", "4", "1"}));
+}
+
+TEST_F(PigSalesTest, deleteOfMoreSalesThanTheEngineTakesTermsInOneCondition)
+{
+    exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
+         "insert into mucl (日期, 介绍人, 余额, 重量单位) select '2026-01-01 00:00:00', i, 1, '斤' from n");
+    addSale(day(2025, 1, 1), "kept");
+    PigSalesWindow* ledger = openLedger();
+    ASSERT_EQ(ledger->list()->itemCount(), 1501);
+    ledger->list()->selectAll();
+    ledger->list()->selectionModel()->select(ledger->list()->model()->index(1500, 0),
+                                             QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    ledger->confirmDeletePigSales();
+    EXPECT_EQ(saleCount(), 1);
+    EXPECT_EQ(column(ledger, 2), QStringList{"kept"});
+}
+
+TEST_F(PigSalesTest, storeFailureIsReportedAndTheEntryKept)
+{
+    exec("create trigger refuse before insert on mucl begin select raise(abort, 'disk full'); end");
+    PigSalesWindow* ledger = openLedger();
+    click(ledger, "按钮1");
+    PigSaleEntryWindow* w = entryWindow();
+    ASSERT_NE(w, nullptr);
+    type(w, "编辑框1", "赵六");
+    type(w, "编辑框7", "9");
+    click(w, "按钮1");
+    EXPECT_EQ(boxTexts(), QStringList{"保存生猪出栏记录出错！本记录没有保存，请重试或联系管理员：岑逸舟。"});
+    EXPECT_EQ(boxes[0].title, "错误");
+    processEvents();
+    EXPECT_EQ(entryWindow(), w);
+    EXPECT_EQ(text(w, "编辑框1"), "赵六");
+    EXPECT_EQ(saleCount(), 0);
+
+    exec("drop trigger refuse");
+    click(w, "按钮1");
+    EXPECT_EQ(boxes.last().text, "添加成功!");
+    EXPECT_EQ(saleCount(), 1);
+    EXPECT_EQ(ledger->list()->itemCount(), 1);
+    processEvents();
+
+    // A sale deleted while it is open is not stored again, nor reported as saved.
+    boxes.clear();
+    makeCurrent(ledger, 0);
+    chooseMenu(ledger, "修改");
+    w = entryWindow();
+    ASSERT_NE(w, nullptr);
+    exec("delete from mucl");
+    click(w, "按钮1");
+    EXPECT_EQ(boxTexts(), QStringList{"保存生猪出栏记录出错！本记录没有保存，请重试或联系管理员：岑逸舟。"});
+    EXPECT_EQ(saleCount(), 0);
+    processEvents();
+    EXPECT_EQ(entryWindow(), w);
+}
+
+TEST_F(PigSalesTest, saveWithoutTheDatabaseDoesNothing)
+{
+    openLedger();
+    programState().saleEditMode = 0;
+    programState().selectedRecordId = 0;
+    PigSaleEntryWindow* w = loadWindow<PigSaleEntryWindow>(WindowMode::Modal);
+    type(w, "编辑框7", "9");
+    removeDatabase();
+    Connection::dropIdleEngineHandles();
+    click(w, "按钮1");
+    EXPECT_TRUE(boxes.isEmpty());
+    processEvents();
+    EXPECT_EQ(entryWindow(), w);
+}
+
+TEST_F(PigSalesTest, printHandsTheListOver)
+{
+    PigSalesWindow* ledger = openLedger();
+    ledger->printPigSales();
+    EXPECT_EQ(programState().printSourceList.window, ledger);
+    EXPECT_EQ(programState().printSourceList.list, ledger->list());
+    EXPECT_EQ(ledger->list()->objectName(), "超级列表框1");
+}
