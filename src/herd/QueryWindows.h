@@ -16,6 +16,7 @@ class DirectoryQueryWindow : public QWidget, public LoadableWindow
 public:
     struct Design
     {
+        QString objectName;
         QString caption;
         QString label;
         QRect labelGeometry;

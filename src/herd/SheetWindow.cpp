@@ -17,23 +17,15 @@ SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
       m_previewButton(new QPushButton(QStringLiteral("打印预览"), this)),
       m_statusBar(new StatusBar({design.statusBarWidth}, this)), m_design(design)
 {
-    setObjectName(design.objectName);
-    setWindowTitle(design.caption);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(design.size);
-    move(50, 50);
+    setUpWindowFrame(this, design.objectName, design.caption, design.size);
 
-    m_grid->setObjectName(QStringLiteral("高级表格1"));
-    m_grid->setGeometry(design.gridGeometry);
-    m_saveButton->setObjectName(QStringLiteral("按钮3"));
-    m_saveButton->setGeometry(design.saveGeometry);
+    placeControl(m_grid, QStringLiteral("高级表格1"), design.gridGeometry);
+    placeControl(m_saveButton, QStringLiteral("按钮3"), design.saveGeometry);
     m_saveButton->setEnabled(false);
-    m_printButton->setObjectName(QStringLiteral("按钮2"));
-    m_printButton->setGeometry(design.printGeometry);
-    m_previewButton->setObjectName(QStringLiteral("按钮1"));
-    m_previewButton->setGeometry(design.previewGeometry);
-    m_statusBar->setObjectName(QStringLiteral("状态条1"));
-    m_statusBar->setGeometry(0, design.size.height() - 20, design.statusBarWidth, 20);
+    placeControl(m_printButton, QStringLiteral("按钮2"), design.printGeometry);
+    placeControl(m_previewButton, QStringLiteral("按钮1"), design.previewGeometry);
+    placeControl(m_statusBar, QStringLiteral("状态条1"),
+                 QRect(0, design.size.height() - 20, design.statusBarWidth, 20));
 }
 
 bool SheetWindow::openDatabase()

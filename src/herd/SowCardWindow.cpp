@@ -81,11 +81,7 @@ const QString slotsNotStored =
 
 SowCardWindow::SowCardWindow(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("SowCardWindow"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("添加【母猪管理卡】"));
-    setFixedSize(600, 485);
-    move(50, 50);
+    setUpWindowFrame(this, QStringLiteral("SowCardWindow"), QStringLiteral("添加【母猪管理卡】"), QSize(600, 485));
 
     // The panel lies under everything; the card number box is its child.
     m_panel = new QWidget(this);

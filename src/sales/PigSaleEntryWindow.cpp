@@ -50,11 +50,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& place, Input
 
 PigSaleEntryWindow::PigSaleEntryWindow(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("PigSaleEntryWindow"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("添加生猪出栏"));
-    setFixedSize(231, 474);
-    move(50, 50);
+    setUpWindowFrame(this, QStringLiteral("PigSaleEntryWindow"), QStringLiteral("添加生猪出栏"), QSize(231, 474));
 
     // The frame lies under the other controls; the unit box, the remarks and the button are its own.
     m_frame = new QFrame(this);
@@ -65,8 +61,7 @@ PigSaleEntryWindow::PigSaleEntryWindow(QWidget* parent) : QWidget(parent)
 
     makeLabel(this, "透明标签1", QStringLiteral("日期："), QRect(16, 16, 40, 32));
     m_dateBox = new DateBox(this);
-    m_dateBox->setObjectName(QStringLiteral("日期框1"));
-    m_dateBox->setGeometry(55, 21, 152, 24);
+    placeControl(m_dateBox, QStringLiteral("日期框1"), QRect(55, 21, 152, 24));
 
     makeLabel(this, "透明标签2", QStringLiteral("介绍人："), QRect(16, 51, 48, 32));
     m_introducerEdit = makeEdit(this, "编辑框1", QRect(63, 54, 143, 24), Input::AnyText);
@@ -77,8 +72,7 @@ PigSaleEntryWindow::PigSaleEntryWindow(QWidget* parent) : QWidget(parent)
     makeLabel(this, "透明标签4", QStringLiteral("重量："), QRect(16, 121, 48, 32));
     m_weightEdit = makeEdit(this, "编辑框3", QRect(49, 125, 80, 24), Input::DecimalNumber);
     m_unitCombo = new QComboBox(m_frame);
-    m_unitCombo->setObjectName(QStringLiteral("组合框1"));
-    m_unitCombo->setGeometry(128, 119, 64, 24);
+    placeControl(m_unitCombo, QStringLiteral("组合框1"), QRect(128, 119, 64, 24));
     m_unitCombo->addItems({QStringLiteral("斤"), QStringLiteral("公斤")});
     m_unitCombo->setCurrentIndex(0);
 
@@ -100,13 +94,11 @@ PigSaleEntryWindow::PigSaleEntryWindow(QWidget* parent) : QWidget(parent)
 
     makeLabel(this, "透明标签13", QStringLiteral("备注："), QRect(16, 296, 48, 32));
     m_remarksEdit = new QPlainTextEdit(m_frame);
-    m_remarksEdit->setObjectName(QStringLiteral("编辑框8"));
-    m_remarksEdit->setGeometry(48, 296, 144, 80);
+    placeControl(m_remarksEdit, QStringLiteral("编辑框8"), QRect(48, 296, 144, 80));
     m_remarksEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     m_saveButton = new QPushButton(QStringLiteral("确定添加"), m_frame);
-    m_saveButton->setObjectName(QStringLiteral("按钮1"));
-    m_saveButton->setGeometry(40, 384, 136, 32);
+    placeControl(m_saveButton, QStringLiteral("按钮1"), QRect(40, 384, 136, 32));
 
     connect(m_unitPriceEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleAmount);
     connect(m_feeEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleBalance);

@@ -20,14 +20,9 @@ PigSalesWindow::PigSalesWindow(QWidget* parent)
       m_printButton(new QPushButton(QStringLiteral("打印"), this)), m_statusBar(new StatusBar({944}, this)),
       m_menu(new QMenu(this))
 {
-    setObjectName(QStringLiteral("PigSalesWindow"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("生猪出栏表"));
-    setFixedSize(950, 700);
-    move(50, 50);
+    setUpWindowFrame(this, QStringLiteral("PigSalesWindow"), QStringLiteral("生猪出栏表"), QSize(950, 700));
 
-    m_list->setObjectName(QStringLiteral("超级列表框1"));
-    m_list->setGeometry(0, 0, 950, 600);
+    placeControl(m_list, QStringLiteral("超级列表框1"), QRect(0, 0, 950, 600));
     // The list's own font, 9 points: a whole date fits its 100-pixel column, and the printed
     // report takes its body size from it.
     m_list->setFont(QFont(QStringLiteral("宋体"), 9));
@@ -40,12 +35,9 @@ PigSalesWindow::PigSalesWindow(QWidget* parent)
         m_list->addColumn(title, 100, Qt::AlignRight);
     m_list->addColumn(QStringLiteral("备注"), 120, Qt::AlignRight);
 
-    m_addButton->setObjectName(QStringLiteral("按钮1"));
-    m_addButton->setGeometry(8, 604, 72, 40);
-    m_printButton->setObjectName(QStringLiteral("按钮2"));
-    m_printButton->setGeometry(112, 606, 64, 35);
-    m_statusBar->setObjectName(QStringLiteral("状态条1"));
-    m_statusBar->setGeometry(0, 648, 944, 20);
+    placeControl(m_addButton, QStringLiteral("按钮1"), QRect(8, 604, 72, 40));
+    placeControl(m_printButton, QStringLiteral("按钮2"), QRect(112, 606, 64, 35));
+    placeControl(m_statusBar, QStringLiteral("状态条1"), QRect(0, 648, 944, 20));
 
     m_menu->setObjectName(QStringLiteral("菜单"));
     m_menu->setTitle(QStringLiteral("菜单"));

@@ -21,24 +21,15 @@ ChangePasswordWindow::ChangePasswordWindow(QWidget* parent)
       m_passwordEdit(new QLineEdit(this)), m_confirmLabel(new QLabel(QStringLiteral("确认密码："), this)),
       m_confirmEdit(new QLineEdit(this)), m_changeButton(new QPushButton(QStringLiteral("修改"), this))
 {
-    setObjectName(QStringLiteral("ChangePasswordWindow"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("修改密码"));
-    setFixedSize(303, 117);
-    move(50, 50);
+    setUpWindowFrame(this, QStringLiteral("ChangePasswordWindow"), QStringLiteral("修改密码"), QSize(303, 117));
 
-    m_passwordLabel->setObjectName(QStringLiteral("标签5"));
-    m_passwordLabel->setGeometry(28, 16, 48, 24);
-    m_passwordEdit->setObjectName(QStringLiteral("编辑框4"));
-    m_passwordEdit->setGeometry(76, 16, 112, 23);
+    placeControl(m_passwordLabel, QStringLiteral("标签5"), QRect(28, 16, 48, 24));
+    placeControl(m_passwordEdit, QStringLiteral("编辑框4"), QRect(76, 16, 112, 23));
     m_passwordEdit->setEchoMode(QLineEdit::Password);
-    m_confirmLabel->setObjectName(QStringLiteral("标签4"));
-    m_confirmLabel->setGeometry(16, 45, 60, 24);
-    m_confirmEdit->setObjectName(QStringLiteral("编辑框3"));
-    m_confirmEdit->setGeometry(76, 45, 112, 23);
+    placeControl(m_confirmLabel, QStringLiteral("标签4"), QRect(16, 45, 60, 24));
+    placeControl(m_confirmEdit, QStringLiteral("编辑框3"), QRect(76, 45, 112, 23));
     m_confirmEdit->setEchoMode(QLineEdit::Password);
-    m_changeButton->setObjectName(QStringLiteral("按钮1"));
-    m_changeButton->setGeometry(200, 24, 88, 32);
+    placeControl(m_changeButton, QStringLiteral("按钮1"), QRect(200, 24, 88, 32));
 
     connect(m_changeButton, &QPushButton::clicked, this, &ChangePasswordWindow::changePassword);
 }

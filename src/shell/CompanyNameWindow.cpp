@@ -14,18 +14,11 @@ CompanyNameWindow::CompanyNameWindow(QWidget* parent)
     : QWidget(parent), m_nameLabel(new QLabel(QStringLiteral("公司名称："), this)), m_nameEdit(new QLineEdit(this)),
       m_saveButton(new QPushButton(QStringLiteral("确定"), this))
 {
-    setObjectName(QStringLiteral("CompanyNameWindow"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("公司名称设置"));
-    setFixedSize(418, 125);
-    move(50, 50);
+    setUpWindowFrame(this, QStringLiteral("CompanyNameWindow"), QStringLiteral("公司名称设置"), QSize(418, 125));
 
-    m_nameLabel->setObjectName(QStringLiteral("透明标签1"));
-    m_nameLabel->setGeometry(20, 26, 64, 40);
-    m_nameEdit->setObjectName(QStringLiteral("编辑框1"));
-    m_nameEdit->setGeometry(84, 30, 168, 32);
-    m_saveButton->setObjectName(QStringLiteral("按钮1"));
-    m_saveButton->setGeometry(276, 26, 96, 40);
+    placeControl(m_nameLabel, QStringLiteral("透明标签1"), QRect(20, 26, 64, 40));
+    placeControl(m_nameEdit, QStringLiteral("编辑框1"), QRect(84, 30, 168, 32));
+    placeControl(m_saveButton, QStringLiteral("按钮1"), QRect(276, 26, 96, 40));
 
     connect(m_saveButton, &QPushButton::clicked, this, &CompanyNameWindow::saveCompanyName);
 }

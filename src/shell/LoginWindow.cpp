@@ -34,22 +34,15 @@ LoginWindow::LoginWindow(QWidget* parent)
       m_signInButton(new QPushButton(QStringLiteral("进入"), this)),
       m_versionLabel(new QLabel(QStringLiteral("V1.3"), this))
 {
-    setObjectName(QStringLiteral("LoginWindow"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(320, 150);
-    move(50, 50);
+    // No caption of its own until it is created.
+    setUpWindowFrame(this, QStringLiteral("LoginWindow"), QString(), QSize(320, 150));
 
-    m_passwordLabel->setObjectName(QStringLiteral("透明标签1"));
-    m_passwordLabel->setGeometry(16, 29, 104, 24);
-    m_passwordEdit->setObjectName(QStringLiteral("编辑框1"));
-    m_passwordEdit->setGeometry(112, 29, 184, 24);
+    placeControl(m_passwordLabel, QStringLiteral("透明标签1"), QRect(16, 29, 104, 24));
+    placeControl(m_passwordEdit, QStringLiteral("编辑框1"), QRect(112, 29, 184, 24));
     m_passwordEdit->setEchoMode(QLineEdit::Password);
-    m_rememberBox->setObjectName(QStringLiteral("选择框1"));
-    m_rememberBox->setGeometry(82, 77, 70, 24);
-    m_signInButton->setObjectName(QStringLiteral("按钮1"));
-    m_signInButton->setGeometry(160, 72, 88, 32);
-    m_versionLabel->setObjectName(QStringLiteral("透明标签2"));
-    m_versionLabel->setGeometry(271, 88, 32, 16);
+    placeControl(m_rememberBox, QStringLiteral("选择框1"), QRect(82, 77, 70, 24));
+    placeControl(m_signInButton, QStringLiteral("按钮1"), QRect(160, 72, 88, 32));
+    placeControl(m_versionLabel, QStringLiteral("透明标签2"), QRect(271, 88, 32, 16));
 
     connect(m_signInButton, &QPushButton::clicked, this, &LoginWindow::onSignInClicked);
     connect(m_rememberBox, &QCheckBox::clicked, this, &LoginWindow::onRememberPasswordClicked);

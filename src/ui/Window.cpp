@@ -70,6 +70,22 @@ bool isDestroyed(const QWidget* window)
 }
 } // namespace detail
 
+void setUpWindowFrame(QWidget* window, const QString& name, const QString& caption, const QSize& size,
+                      const QPoint& position)
+{
+    window->setObjectName(name);
+    window->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    window->setWindowTitle(caption);
+    window->setFixedSize(size);
+    window->move(position);
+}
+
+void placeControl(QWidget* control, const QString& name, const QRect& geometry)
+{
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+}
+
 void destroyWindow(QWidget* window)
 {
     if (!window || detail::isDestroyed(window))

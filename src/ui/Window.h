@@ -37,8 +37,7 @@ bool isDestroyed(const QWidget* window);
 
 // Creates the window, runs its created handler and shows it. A modal window blocks input to the
 // others but does not spin a nested event loop: the caller goes on at once.
-template <class W, class... Args>
-W* loadWindow(WindowMode mode, Args&&... args)
+template <class W, class... Args> W* loadWindow(WindowMode mode, Args&&... args)
 {
     auto* window = new W(std::forward<Args>(args)...);
     detail::prepareWindow(window, window, mode);
@@ -48,13 +47,19 @@ W* loadWindow(WindowMode mode, Args&&... args)
     return window;
 }
 
+// The frame of a window as its design gives it: its design name, caption and fixed size, placed at
+// (50, 50) unless the design says otherwise.
+void setUpWindowFrame(QWidget* window, const QString& name, const QString& caption, const QSize& size,
+                      const QPoint& position = QPoint(50, 50));
+// Gives a control its design name and its place within its parent.
+void placeControl(QWidget* control, const QString& name, const QRect& geometry);
+
 // Runs the window's willBeDestroyed handler, closes it and frees it once control returns to the
 // event loop.
 void destroyWindow(QWidget* window);
 
 // The live top-level window of a type, or null.
-template <class W>
-W* findWindow()
+template <class W> W* findWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<W*>(widget); window && !detail::isDestroyed(window))
