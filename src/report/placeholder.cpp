@@ -1,1 +1,0 @@
-// The report library; its windows and logic land here.
