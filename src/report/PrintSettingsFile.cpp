@@ -1,0 +1,143 @@
+#include "report/PrintSettingsFile.h"
+
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+namespace {
+// Full-width letters, digits and signs (and the ideographic blank) become their ASCII forms.
+QString toHalfWidth(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        const char16_t u = c.unicode();
+        if (u == 0x3000)
+            c = QLatin1Char(' ');
+        else if (u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFEE0));
+    }
+    return result;
+}
+
+int integerField(const QString& name)
+{
+    return truncateToInt(recordFileReadField(name).toDouble());
+}
+} // namespace
+
+QString printSettingsFieldList()
+{
+    return QStringLiteral(
+        "标题 文本型 40,单位 文本型 40 ,制表人 文本型 20,备注 文本型 200,页号位置 整数型,纸张 整数型,"
+        "字体大小 文本型 10,每页行数 文本型 10,增加序号 逻辑型,线条类别 整数型,纸张方向 整数型,合计及统计 整数型,"
+        "默认色 逻辑型,自配色 逻辑型,自定义行 逻辑型,自定义列 逻辑型,行标 整数型,奇行 整数型,偶行 整数型,"
+        "列标 整数型,奇列 整数型,偶列 整数型");
+}
+
+QString printSettingsFileName()
+{
+    return QStringLiteral("pv.dat");
+}
+
+QVector<FieldSpec> parseFieldList(const QString& fieldList)
+{
+    static const QHash<QString, int> typeCodes{
+        {"字节型", 1}, {"短整数型", 2}, {"整数型", 3}, {"长整数型", 4}, {"小数型", 5}, {"双精度小数型", 6},
+        {"逻辑型", 7}, {"日期时间型", 8}, {"文本型", 10}, {"字节集型", 11}, {"备注型", 12},
+    };
+    QVector<FieldSpec> fields;
+    for (const QString& description : splitText(toHalfWidth(fieldList), QStringLiteral(","))) {
+        const QStringList pieces = splitText(description, QStringLiteral(" "));
+        FieldSpec field;
+        field.fieldName = pieces.value(0);
+        field.fieldType = typeCodes.value(pieces.value(1), 0);
+        const QString width = pieces.size() == 3 ? pieces[2] : QStringLiteral("0");
+        if (field.fieldType == 10)
+            field.fieldWidth = truncateToInt(textToNumber(width));
+        fields.append(field);
+    }
+    return fields;
+}
+
+bool createSettingsFile(const QString& fileName, const QString& fieldList)
+{
+    const QVector<FieldSpec> fields = parseFieldList(fieldList);
+    if (fileExists(fileName))
+        return false;
+    return recordFileCreate(fileName, fields);
+}
+
+SettingsLoad readPrintSettings(PrintSettings& s)
+{
+    if (!fileExists(printSettingsFileName()))
+        return SettingsLoad::Missing;
+    if (recordFileOpen(printSettingsFileName(), settings().printSettingsPassword) != 1)
+        return SettingsLoad::Unreadable;
+    recordFileFirst();
+    s.title = recordFileReadField(QStringLiteral("标题")).toString();
+    s.remarks = recordFileReadField(QStringLiteral("备注")).toString();
+    s.pageNumberPosition = integerField(QStringLiteral("页号位置"));
+    s.paper = integerField(QStringLiteral("纸张"));
+    s.fontSize = recordFileReadField(QStringLiteral("字体大小")).toString();
+    s.rowsPerPage = recordFileReadField(QStringLiteral("每页行数")).toString();
+    s.serialColumn = recordFileReadField(QStringLiteral("增加序号")).toBool();
+    s.orientation = realGreater(std::abs(recordFileReadField(QStringLiteral("纸张方向")).toDouble()), 0.0) ? 1 : 0;
+    s.defaultColors = recordFileReadField(QStringLiteral("默认色")).toBool();
+    s.presetColors = recordFileReadField(QStringLiteral("自配色")).toBool();
+    s.customRows = recordFileReadField(QStringLiteral("自定义行")).toBool();
+    s.customColumns = recordFileReadField(QStringLiteral("自定义列")).toBool();
+    s.rowHeaderColor = integerField(QStringLiteral("行标"));
+    s.oddRowColor = integerField(QStringLiteral("奇行"));
+    s.evenRowColor = integerField(QStringLiteral("偶行"));
+    s.columnHeaderColor = integerField(QStringLiteral("列标"));
+    s.oddColumnColor = integerField(QStringLiteral("奇列"));
+    s.evenColumnColor = integerField(QStringLiteral("偶列"));
+    recordFileClose();
+    return SettingsLoad::Loaded;
+}
+
+void writePrintSettings(const PrintSettings& s)
+{
+    const QString password = settings().printSettingsPassword;
+    if (fileExists(QDir::currentPath() + QLatin1Char('/') + printSettingsFileName())) {
+        recordFileOpen(printSettingsFileName(), password);
+        recordFileFirst();
+    } else {
+        createSettingsFile(printSettingsFileName(), printSettingsFieldList());
+        recordFileOpen(printSettingsFileName());
+        recordFileSetPassword(password);
+        recordFileAppendBlank();
+    }
+    const QList<std::pair<QString, QVariant>> fields{
+        {QStringLiteral("标题"), s.title},
+        {QStringLiteral("备注"), s.remarks},
+        {QStringLiteral("页号位置"), s.pageNumberPosition},
+        {QStringLiteral("纸张"), s.paper},
+        {QStringLiteral("字体大小"), s.fontSize},
+        {QStringLiteral("每页行数"), s.rowsPerPage},
+        {QStringLiteral("增加序号"), s.serialColumn},
+        {QStringLiteral("纸张方向"), s.orientation},
+        {QStringLiteral("默认色"), s.defaultColors},
+        {QStringLiteral("自配色"), s.presetColors},
+        {QStringLiteral("自定义行"), s.customRows},
+        {QStringLiteral("自定义列"), s.customColumns},
+        {QStringLiteral("行标"), s.rowHeaderColor},
+        {QStringLiteral("奇行"), s.oddRowColor},
+        {QStringLiteral("偶行"), s.evenRowColor},
+        {QStringLiteral("列标"), s.columnHeaderColor},
+        {QStringLiteral("奇列"), s.oddColumnColor},
+        {QStringLiteral("偶列"), s.evenColumnColor},
+    };
+    for (const auto& [name, value] : fields)
+        recordFileWriteField(name, value);
+    recordFileClose();
+}
+
+void deletePrintSettings()
+{
+    QFile::remove(printSettingsFileName());
+}

@@ -1,0 +1,173 @@
+#include "SowfarmTest.h"
+#include "platform/Settings.h"
+#include "report/PrintSettingsFile.h"
+#include "report/RecordFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+// Every test works in the run directory as its current directory, where "pv.dat" goes.
+class PrintSettingsFileTest : public SowfarmTest
+{
+protected:
+    void SetUp() override
+    {
+        SowfarmTest::SetUp();
+        m_previous = QDir::currentPath();
+        QDir::setCurrent(runDir());
+    }
+    void TearDown() override
+    {
+        recordFileClose();
+        QDir::setCurrent(m_previous);
+        SowfarmTest::TearDown();
+    }
+
+    int recordCount(const QString& password)
+    {
+        // The facility shows only the current record: count the records with the engine.
+        sqlite3_stmt* stmt = nullptr;
+        int count = -1;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2("pv.dat", &db, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray key = password.toUtf8();
+        sqlite3_key(db, key.constData(), int(key.size()));
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM record", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            count = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return count;
+    }
+
+private:
+    QString m_previous;
+};
+
+TEST_F(PrintSettingsFileTest, FieldListGivesTheTwentyTwoFields)
+{
+    const QVector<FieldSpec> fields = parseFieldList(printSettingsFieldList());
+    ASSERT_EQ(fields.size(), 22);
+    EXPECT_EQ(fields[0].fieldName, "标题");
+    EXPECT_EQ(fields[0].fieldType, 10);
+    EXPECT_EQ(fields[0].fieldWidth, 40);
+    // "单位 文本型 40 " ends in a blank: four pieces, so the width is 0.
+    EXPECT_EQ(fields[1].fieldName, "单位");
+    EXPECT_EQ(fields[1].fieldWidth, 0);
+    EXPECT_EQ(fields[3].fieldWidth, 200);
+    EXPECT_EQ(fields[4].fieldType, 3);
+    EXPECT_EQ(fields[4].fieldWidth, 20);
+    EXPECT_EQ(fields[8].fieldType, 7);
+    EXPECT_EQ(fields[21].fieldName, "偶列");
+
+    // Full-width separators count; an unknown type name gives code 0.
+    const QVector<FieldSpec> odd = parseFieldList("甲　小数型，乙 奇怪型 5,丙 文本型 ｘ");
+    ASSERT_EQ(odd.size(), 3);
+    EXPECT_EQ(odd[0].fieldType, 5);
+    EXPECT_EQ(odd[1].fieldType, 0);
+    EXPECT_EQ(odd[1].fieldWidth, 20);
+    EXPECT_EQ(odd[2].fieldWidth, 0);
+}
+
+TEST_F(PrintSettingsFileTest, SavedOptionsComeBackUnderThePassword)
+{
+    PrintSettings missing;
+    EXPECT_EQ(readPrintSettings(missing), SettingsLoad::Missing);
+
+    PrintSettings saved;
+    saved.title = "生猪出栏表";
+    saved.remarks = "第一行\r\n第二行";
+    saved.fontSize = "30";
+    saved.rowsPerPage = "20";
+    saved.serialColumn = true;
+    saved.orientation = 0;
+    saved.customColumns = true;
+    saved.columnHeaderColor = 0x102030;
+    saved.oddColumnColor = 0;
+    saved.evenRowColor = 0xABCDEF;
+    writePrintSettings(saved);
+    EXPECT_FALSE(recordFileIsOpen());
+    ASSERT_TRUE(QFile::exists(runDir() + "/pv.dat"));
+    // Keyed: it opens with the password and not without.
+    EXPECT_EQ(recordFileOpen("pv.dat"), 0);
+    EXPECT_EQ(recordFileOpen("pv.dat", "wrong"), 0);
+    EXPECT_EQ(recordCount(settings().printSettingsPassword), 1);
+
+    PrintSettings loaded;
+    ASSERT_EQ(readPrintSettings(loaded), SettingsLoad::Loaded);
+    EXPECT_EQ(loaded.title, saved.title);
+    EXPECT_EQ(loaded.remarks, saved.remarks);
+    EXPECT_EQ(loaded.pageNumberPosition, -1);
+    EXPECT_EQ(loaded.paper, -1);
+    EXPECT_EQ(loaded.fontSize, "30");
+    EXPECT_EQ(loaded.rowsPerPage, "20");
+    EXPECT_TRUE(loaded.serialColumn);
+    EXPECT_EQ(loaded.orientation, 0);
+    EXPECT_FALSE(loaded.defaultColors);
+    EXPECT_FALSE(loaded.customRows);
+    EXPECT_TRUE(loaded.customColumns);
+    EXPECT_EQ(loaded.columnHeaderColor, 0x102030);
+    EXPECT_EQ(loaded.oddColumnColor, 0);
+    EXPECT_EQ(loaded.evenRowColor, 0xABCDEF);
+    EXPECT_EQ(loaded.rowHeaderColor, 0xFFFFFF);
+
+    // A second save rewrites the one record.
+    saved.title = QString(50, QChar(u'长'));
+    saved.paper = 2;
+    saved.orientation = 1;
+    writePrintSettings(saved);
+    EXPECT_EQ(recordCount(settings().printSettingsPassword), 1);
+    ASSERT_EQ(readPrintSettings(loaded), SettingsLoad::Loaded);
+    EXPECT_EQ(loaded.title, QString(40, QChar(u'长'))); // cut to the field's width
+    EXPECT_EQ(loaded.paper, 2);
+    EXPECT_EQ(loaded.orientation, 1);
+
+    deletePrintSettings();
+    EXPECT_FALSE(QFile::exists("pv.dat"));
+    deletePrintSettings(); // nothing there: no error
+    EXPECT_EQ(readPrintSettings(loaded), SettingsLoad::Missing);
+}
+
+TEST_F(PrintSettingsFileTest, AFileUnderAnotherPasswordIsNeitherReadNorRepaired)
+{
+    ASSERT_TRUE(createSettingsFile("pv.dat", printSettingsFieldList()));
+    EXPECT_FALSE(createSettingsFile("pv.dat", printSettingsFieldList())); // exists: untouched
+    ASSERT_EQ(recordFileOpen("pv.dat"), 1);
+    ASSERT_TRUE(recordFileSetPassword("another"));
+    recordFileAppendBlank();
+    recordFileWriteField("标题", "别人的");
+    recordFileClose();
+    const QByteArray before = [] {
+        QFile f("pv.dat");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    PrintSettings loaded;
+    EXPECT_EQ(readPrintSettings(loaded), SettingsLoad::Unreadable);
+    PrintSettings saved;
+    saved.title = "我的";
+    writePrintSettings(saved);
+    QFile after("pv.dat");
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    EXPECT_EQ(readPrintSettings(loaded), SettingsLoad::Unreadable);
+    ASSERT_EQ(recordFileOpen("pv.dat", "another"), 1);
+    recordFileFirst();
+    EXPECT_EQ(recordFileReadField("标题").toString(), "别人的");
+}
+
+TEST_F(PrintSettingsFileTest, AnotherWorkingDirectoryHasItsOwnFile)
+{
+    writePrintSettings(PrintSettings());
+    QDir(runDir()).mkdir("other");
+    QDir::setCurrent(runDir() + "/other");
+    PrintSettings loaded;
+    EXPECT_EQ(readPrintSettings(loaded), SettingsLoad::Missing);
+    writePrintSettings(PrintSettings());
+    EXPECT_TRUE(QFile::exists(runDir() + "/other/pv.dat"));
+    EXPECT_TRUE(QFile::exists(runDir() + "/pv.dat"));
+}
+} // namespace
