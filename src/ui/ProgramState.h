@@ -32,7 +32,9 @@ struct ProgramState
     int saleEditMode = 0; // 0 add, 1 modify
     PrintSource printSourceList;
     QStringList customColumns;
-    QPointer<QWidget> previewWindowHandle;
+    // The preview window the report watcher found last, 0 when none. A plain value, not a guarded
+    // pointer: it stays set after that window closes until the next search, like a window handle.
+    quintptr previewWindowHandle = 0;
 };
 
 ProgramState& programState();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/ProgramState.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+
+class ReportListView;
+class ReportTable;
+
+// The font of the title line: name; colour as decimal text; "1" bold or "0"; size in the table's
+// unit as the text of a real number (the builder truncates it).
+using TitleFont = QStringList;
+// Kind (0 none, 1 preset, 2 custom rows, 3 custom columns), header, odd and even colour.
+using ColorScheme = std::array<int, 4>;
+// "零" no totals row, "一" a record count, "二" column sums followed by the names of the columns.
+using TotalsSpec = QStringList;
+
+// Everything one list report needs; filled by the print-settings window's preview.
+struct ReportRequest
+{
+    PrintSource sourceList;
+    QString title;
+    TitleFont titleFont;
+    QString dateText;
+    QVector<int> columns; // list-view column numbers from 0, ascending
+    int serialColumn = 0;
+    int rowsPerPage = 0; // 0: automatic page breaks
+    int lineStyle = 0;   // 0 none, 1 every cell, 2 header line, 3 row lines, 4 column lines
+    int paperIndex = -1;
+    int orientation = 0;
+    int bodyFontSize = 30;
+    TotalsSpec totals{QStringLiteral("零")};
+    int pageNumberPosition = -1;
+    ColorScheme colorScheme{0, 0, 0, 0};
+    QString remarks;
+    const QStringList* customColumns = nullptr; // the program-wide list, read unchanged
+};
+
+// The alignment value of a list column in the table's codes: 0 left, 1 centre, 2 right.
+int listAlignmentValue(Qt::Alignment alignment);
+
+// Lays the request out in the table, starting from the template: title and date lines, the frame,
+// the header and data rows of the chosen columns, the serial and custom columns, the totals row,
+// lines, colours, remarks, body font and page settings. False when the template does not load.
+bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const ReportRequest& request,
+                     const ReportListView& list);
+
+// Builds the report in the hidden report window and opens its print preview; the preview watcher
+// frees the report window once the preview is gone. Refuses a request without a report list.
+void buildReport(const ReportRequest& request);

@@ -1,0 +1,95 @@
+#include "report/ReportHostWindow.h"
+
+#include "report/ReportBuilder.h"
+#include "report/ReportPainter.h"
+#include "ui/ProgramState.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <memory>
+
+namespace {
+QByteArray& templateOverride()
+{
+    static QByteArray bytes;
+    return bytes;
+}
+
+const QString previewTitle = QStringLiteral("打印预览");
+} // namespace
+
+ReportHostWindow::ReportHostWindow()
+{
+    setObjectName(QStringLiteral("ReportHostWindow"));
+    m_clock.setObjectName(QStringLiteral("时钟1"));
+    connect(&m_clock, &QTimer::timeout, this, &ReportHostWindow::watchPreviewWindow);
+}
+
+bool ReportHostWindow::fillDataSource(const ReportRequest& request, const ReportListView& list)
+{
+    m_providerName = QStringLiteral("通用提供者1");
+    const QByteArray bytes = templateOverride().isNull() ? ReportTable::builtInTemplate() : templateOverride();
+    // The table is detached while the builder writes the cells in bulk.
+    m_tableBinding.clear();
+    const bool loaded = fillReportTable(m_dataSource, bytes, request, list);
+    m_tableBinding = QStringLiteral("数据源1");
+    return loaded;
+}
+
+void ReportHostWindow::openPrintPreview()
+{
+    // The preview keeps its own copy of the report, so it outlives this window safely.
+    auto table = std::make_shared<ReportTable>(m_dataSource);
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    ReportPainter::preparePrinter(*table, *printer);
+    auto* preview = new QPrintPreviewDialog(printer.get());
+    preview->setObjectName(previewTitle);
+    preview->setWindowTitle(previewTitle);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview, &QPrintPreviewDialog::paintRequested, preview,
+            [table, printer](QPrinter* target) { ReportPainter::paint(*table, *target); });
+    preview->show();
+}
+
+void ReportHostWindow::startWatching()
+{
+    findPreviewWindow();
+    m_clock.start(200);
+}
+
+void ReportHostWindow::watchPreviewWindow()
+{
+    if (programState().previewWindowHandle != 0) {
+        findPreviewWindow();
+        return;
+    }
+    m_clock.stop();
+    destroyWindow(this);
+}
+
+void ReportHostWindow::setTemplateForTesting(const QByteArray& bytes)
+{
+    templateOverride() = bytes;
+}
+
+void findPreviewWindow()
+{
+    programState().previewWindowHandle = 0;
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        windows.append(widget);
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window)
+            continue;
+        const QString title = window->windowTitle();
+        QCoreApplication::processEvents();
+        if (!window || title.isEmpty())
+            continue;
+        if (window->isVisible() && title == previewTitle) {
+            programState().previewWindowHandle = reinterpret_cast<quintptr>(window.data());
+            return;
+        }
+    }
+}

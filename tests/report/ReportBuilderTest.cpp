@@ -1,0 +1,227 @@
+#include "ReportFixture.h"
+#include "report/ReportTable.h"
+
+namespace {
+class ReportBuilderTest : public ReportFixture
+{
+protected:
+    ReportTable build(const ReportRequest& r)
+    {
+        ReportTable table;
+        EXPECT_TRUE(fillReportTable(table, ReportTable::builtInTemplate(), r, *list));
+        return table;
+    }
+    static QStringList rowTexts(const ReportTable& t, int row)
+    {
+        QStringList texts;
+        for (int c = 1; c <= t.columnCount(); ++c)
+            texts.append(t.cellText(row, c));
+        return texts;
+    }
+};
+
+TEST_F(ReportBuilderTest, LaysOutTitleDateFrameHeaderAndRows)
+{
+    ReportRequest r = request();
+    r.titleFont = {"黑体", "255", "1", "39.6"};
+    const ReportTable t = build(r);
+    // Frame column, 日期, 头数, 金额, frame column; title, date, top line, header, 3 rows, bottom line.
+    ASSERT_EQ(t.columnCount(), 5);
+    ASSERT_EQ(t.rowCount(), 8);
+    EXPECT_EQ(t.cellText(1, 2), "生猪出栏表");
+    EXPECT_EQ(*t.mergeAt(1, 2), (CellRange{1, 2, 1, 4}));
+    EXPECT_EQ(t.cell(1, 2).fontName, "黑体");
+    EXPECT_EQ(t.cell(1, 2).fontSize, 39);
+    EXPECT_EQ(t.cell(1, 2).textColor, 255);
+    EXPECT_TRUE(t.cell(1, 2).bold);
+    EXPECT_EQ(t.rowHeight(1), 117);
+    EXPECT_EQ(t.cellText(2, 2), "打印日期:2026年3月5日");
+    EXPECT_EQ(t.cell(2, 2).alignment, 9);
+    EXPECT_EQ(t.cell(2, 2).fontSize, 30); // the template's size
+    EXPECT_EQ(rowTexts(t, 4), QStringList({"", "日期", "头数", "金额", ""}));
+    EXPECT_EQ(rowTexts(t, 6), QStringList({"", "2026-03-02", "5", "800", ""}));
+    EXPECT_EQ(t.rowHeight(4), 48);
+    EXPECT_EQ(t.rowHeight(5), 45);
+    EXPECT_EQ(t.columnWidth(1), 1);
+    EXPECT_EQ(t.columnWidth(2), 297);
+    EXPECT_EQ(t.columnWidth(3), 165);
+    EXPECT_EQ(t.columnWidth(4), 231);
+    EXPECT_EQ(t.columnWidth(5), 1);
+    EXPECT_EQ(t.cell(5, 2).alignment, 4);  // left
+    EXPECT_EQ(t.cell(5, 3).alignment, 6);  // right
+    EXPECT_EQ(t.cell(5, 4).alignment, 5);  // centred
+    EXPECT_EQ(t.cell(4, 3).alignment, 5);
+    EXPECT_TRUE(t.cell(4, 3).bold);
+    // The frame: black lines of height 1 above the header and under the last row, black columns.
+    EXPECT_EQ(t.rowHeight(3), 1);
+    EXPECT_EQ(t.cell(3, 2).backColor, 0);
+    EXPECT_EQ(t.rowHeight(8), 1);
+    EXPECT_EQ(t.cell(8, 3).backColor, 0);
+    for (int row = 4; row <= 7; ++row) {
+        EXPECT_EQ(t.cell(row, 1).backColor, 0) << row;
+        EXPECT_EQ(t.cell(row, 5).backColor, 0) << row;
+    }
+    EXPECT_EQ(t.cell(5, 3).backColor, noColor);
+    // Page settings.
+    EXPECT_EQ(t.printSettings().intField(1), -1);
+    for (int f = 3; f <= 6; ++f)
+        EXPECT_EQ(t.printSettings().intField(f), 180);
+    EXPECT_EQ(t.printSettings().intField(18), 0);
+    EXPECT_EQ(t.printSettings().intField(19), -2);
+    EXPECT_EQ(t.option(), 4);
+}
+
+TEST_F(ReportBuilderTest, SerialAndCustomColumnsWithColumnSums)
+{
+    programState().customColumns = {"双倍", "[金额]*2", "加一", "[头数]+1", "坏", "1/0"};
+    ReportRequest r = request({1, 2, 3, 4});
+    r.serialColumn = 1;
+    r.totals = {"二", "重量", "加一", "没有这列"};
+    const ReportTable t = build(r);
+    // Frame, 序号, 日期, 头数, 重量, 金额, 双倍, 加一, 坏, frame.
+    ASSERT_EQ(t.columnCount(), 10);
+    EXPECT_EQ(rowTexts(t, 4), QStringList({"", "序号", "日期", "头数", "重量", "金额", "双倍", "加一", "坏", ""}));
+    EXPECT_EQ(rowTexts(t, 5), QStringList({"", "1", "2026-03-01", "10", "1.5", "1200.5", "2401", "11", "0", ""}));
+    EXPECT_EQ(rowTexts(t, 7), QStringList({"", "3", "2026-03-03", "8", "2.7", "abc", "0", "9", "0", ""}));
+    EXPECT_EQ(t.columnWidth(2), 130);
+    EXPECT_EQ(t.cell(6, 2).alignment, 5);
+    EXPECT_EQ(t.cell(6, 7).alignment, 5);
+    EXPECT_EQ(t.columnWidth(7), 250); // a custom column keeps the width of inserted columns
+    // The running sum is truncated at each addition: 1.5, 1.5, 2.7 give 1, 2, 4.
+    EXPECT_EQ(rowTexts(t, 8), QStringList({"", "统 计", "", "", "4", "", "", "26", "", ""}));
+    EXPECT_TRUE(t.cell(8, 3).bold);
+    EXPECT_EQ(t.cell(8, 3).alignment, 5);
+    EXPECT_EQ(t.rowHeight(9), 1); // bottom line under the totals row
+    EXPECT_EQ(t.rowCount(), 9);
+    // The list of custom columns is only read.
+    EXPECT_EQ(programState().customColumns.size(), 6);
+}
+
+TEST_F(ReportBuilderTest, StatisticOnTheFirstColumnOverwritesItsLabel)
+{
+    ReportRequest r = request({2, 4});
+    r.totals = {"二", "头数"};
+    const ReportTable t = build(r);
+    EXPECT_EQ(t.cellText(8, 2), "23");
+}
+
+TEST_F(ReportBuilderTest, RecordCountRowAndEmptyLists)
+{
+    for (int i = 0; i < 9; ++i)
+        addRow({QString::number(i + 4), "2026-04-01", "1", "1", "1", ""});
+    ReportRequest r = request();
+    r.totals = {"一"};
+    ReportTable t = build(r);
+    // 12 items: the count row is row 17, shifted right by the frame column.
+    EXPECT_EQ(t.cellText(17, 2), " 合计共 12 条记录");
+    EXPECT_EQ(*t.mergeAt(17, 2), (CellRange{17, 2, 1, 3}));
+    EXPECT_TRUE(t.cell(17, 2).bold);
+    EXPECT_TRUE(t.cell(17, 3).bold);
+    EXPECT_EQ(t.rowHeight(17), 48);
+
+    list->clear();
+    r.remarks = "备注文字";
+    t = build(r);
+    EXPECT_EQ(rowTexts(t, 4), QStringList({"", "日期", "头数", "金额", ""}));
+    EXPECT_EQ(t.cellText(5, 2), " 合计共 0 条记录");
+    EXPECT_EQ(t.rowHeight(6), 1);
+    EXPECT_EQ(t.cellText(7, 1), "备注文字");
+    EXPECT_EQ(t.rowCount(), 9);
+}
+
+TEST_F(ReportBuilderTest, RemarksKeepTheirSizeWhileTheBodyTakesItsOwn)
+{
+    ReportRequest r = request();
+    r.remarks = "第一行\r\n第二行";
+    r.bodyFontSize = 40;
+    r.totals = {"一"};
+    const ReportTable t = build(r);
+    // ... 3 data rows (5-7), count row 8, bottom line 9, remarks 10-12.
+    ASSERT_EQ(t.rowCount(), 12);
+    EXPECT_EQ(t.cellText(10, 1), "第一行\r\n第二行");
+    EXPECT_EQ(t.cell(10, 1).fontSize, 30);
+    EXPECT_EQ(t.cell(10, 1).alignment, 1);
+    EXPECT_EQ(*t.mergeAt(12, 3), (CellRange{10, 1, 3, 4}));
+    EXPECT_EQ(t.rowHeight(12), 150);
+    for (int row = 4; row <= 8; ++row)
+        EXPECT_EQ(t.cell(row, 3).fontSize, 40) << row;
+    EXPECT_EQ(t.cell(1, 2).fontSize, 66);
+    EXPECT_EQ(t.cell(2, 2).fontSize, 30);
+}
+
+TEST_F(ReportBuilderTest, ColourSchemesPaintRowsOrColumns)
+{
+    addRow({"4", "2026-03-04", "1", "1", "1", ""});
+    ReportRequest r = request();
+    r.totals = {"一"};
+    r.colorScheme = {2, 0x111111, 0x222222, 0x333333};
+    ReportTable t = build(r);
+    EXPECT_EQ(t.cell(4, 2).backColor, 0x111111);
+    EXPECT_EQ(t.cell(5, 3).backColor, 0x222222);
+    EXPECT_EQ(t.cell(6, 3).backColor, 0x333333);
+    EXPECT_EQ(t.cell(7, 4).backColor, 0x222222);
+    EXPECT_EQ(t.cell(8, 2).backColor, 0x333333);
+    EXPECT_EQ(t.cell(9, 2).backColor, 0x111111); // the count row
+    EXPECT_EQ(t.cell(5, 5).backColor, 0);        // the right frame column stays black
+
+    r.serialColumn = 1;
+    r.totals = {"零"};
+    r.colorScheme = {3, 0x111111, 0x222222, 0x333333};
+    t = build(r);
+    EXPECT_EQ(t.cell(5, 2).backColor, 0x222222); // the serial column is column 1: odd
+    EXPECT_EQ(t.cell(5, 3).backColor, 0x333333);
+    EXPECT_EQ(t.cell(8, 4).backColor, 0x222222);
+
+    r.colorScheme = {1, 0x111111, 0x222222, 0};
+    r.rowsPerPage = 6;
+    t = build(r);
+    EXPECT_EQ(t.cell(7, 3).backColor, 0x222222);
+    EXPECT_EQ(t.borderStyle(6, 3, 1), 8);
+    EXPECT_EQ(t.borderStyle(7, 3, 1), -1);
+    r.rowsPerPage = 0;
+    t = build(r);
+    for (const ReportBorder& border : t.borders())
+        EXPECT_NE(border.style, 8);
+}
+
+TEST_F(ReportBuilderTest, LineStylesGiveTheirBorders)
+{
+    struct Case
+    {
+        int lineStyle;
+        int kind1Data;
+        int kind2Header;
+        int kind2Data;
+    };
+    for (const Case c : {Case{0, -1, -1, -1}, Case{1, 48, -1, -1}, Case{2, -1, 32, 32}, Case{3, 16, 32, -1},
+                         Case{4, 32, -1, -1}}) {
+        ReportRequest r = request();
+        r.lineStyle = c.lineStyle;
+        const ReportTable t = build(r);
+        EXPECT_EQ(t.borderStyle(6, 3, 1), c.kind1Data) << c.lineStyle;
+        EXPECT_EQ(t.borderStyle(4, 3, 2), c.kind2Header) << c.lineStyle;
+        EXPECT_EQ(t.borderStyle(6, 3, 2), c.kind2Data) << c.lineStyle;
+    }
+}
+
+TEST_F(ReportBuilderTest, PageSettingsFollowTheRequest)
+{
+    ReportRequest r = request();
+    r.paperIndex = 3;
+    r.orientation = 1;
+    r.pageNumberPosition = 5;
+    r.rowsPerPage = 25;
+    const ReportTable t = build(r);
+    EXPECT_EQ(t.printSettings().intField(1), 3);
+    EXPECT_EQ(t.printSettings().intField(2), 1);
+    EXPECT_EQ(t.printSettings().intField(7), 5);
+    EXPECT_EQ(t.printSettings().intField(18), 25);
+}
+
+TEST_F(ReportBuilderTest, ABadTemplateLoadsNothing)
+{
+    ReportTable t;
+    EXPECT_FALSE(fillReportTable(t, QByteArray("XXXX"), request(), *list));
+    EXPECT_EQ(t.rowCount(), 0);
+}
+} // namespace

@@ -1,0 +1,189 @@
+#include "PdfText.h"
+#include "ReportFixture.h"
+#include "report/ReportHostWindow.h"
+#include "ui/PrintDialog.h"
+#include "ui/Window.h"
+
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QThread>
+
+namespace {
+class ReportPreviewTest : public ReportFixture
+{
+protected:
+    void TearDown() override
+    {
+        ReportHostWindow::setTemplateForTesting(QByteArray());
+        ReportFixture::TearDown();
+    }
+
+    static QPrintPreviewDialog* openPreview()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(widget);
+            if (preview && preview->windowTitle() == "打印预览" && preview->isVisible())
+                return preview;
+        }
+        return nullptr;
+    }
+
+    // Prints what the preview shows, sent to a PDF through the print dialog.
+    QString printPreview()
+    {
+        QPrintPreviewDialog* preview = openPreview();
+        if (!preview)
+            return QString();
+        EXPECT_TRUE(choosePrinter(*preview->printer()));
+        preview->findChild<QPrintPreviewWidget*>()->print();
+        return printedPdfs.value(printedPdfs.size() - 1);
+    }
+};
+
+TEST_F(ReportPreviewTest, RefusesAMissingReportList)
+{
+    programState().printSourceList = PrintSource{};
+    buildReport(request());
+    EXPECT_EQ(boxTexts(), QStringList{"非报表型列表框，不能预览"});
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Information);
+    EXPECT_EQ(boxes[0].title, "提示");
+    EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
+}
+
+TEST_F(ReportPreviewTest, ATemplateFailureKeepsTheHiddenWindowForTheNextBuild)
+{
+    ReportHostWindow::setTemplateForTesting("not a table");
+    buildReport(request());
+    EXPECT_EQ(boxTexts(), QStringList{"找不到打印表格模板！"});
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
+    EXPECT_EQ(boxes[0].title, "错误");
+    ReportHostWindow* host = findWindow<ReportHostWindow>();
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->isVisible());
+    EXPECT_FALSE(host->clock().isActive());
+    EXPECT_EQ(openPreview(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    ReportHostWindow::setTemplateForTesting(QByteArray());
+    buildReport(request());
+    EXPECT_EQ(findWindow<ReportHostWindow>(), host);
+    EXPECT_NE(openPreview(), nullptr);
+    EXPECT_EQ(host->tableBinding(), "数据源1");
+}
+
+TEST_F(ReportPreviewTest, TheWatcherFreesTheReportWindowAfterThePreviewCloses)
+{
+    buildReport(request());
+    ReportHostWindow* host = findWindow<ReportHostWindow>();
+    ASSERT_NE(host, nullptr);
+    QPrintPreviewDialog* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->isModal());
+    EXPECT_EQ(programState().previewWindowHandle, quintptr(preview));
+    EXPECT_TRUE(host->clock().isActive());
+    EXPECT_EQ(host->clock().interval(), 200);
+    host->clock().stop(); // the test gives the ticks itself
+
+    host->watchPreviewWindow(); // the preview is open: watch on
+    EXPECT_EQ(programState().previewWindowHandle, quintptr(preview));
+
+    // Titles that merely look alike do not count; another preview does.
+    QWidget lookalike;
+    lookalike.setWindowTitle("打印预览 ");
+    lookalike.show();
+    preview->close();
+    processEvents();
+    host->watchPreviewWindow(); // the search finds nothing now
+    EXPECT_EQ(programState().previewWindowHandle, 0u);
+    ASSERT_EQ(findWindow<ReportHostWindow>(), host);
+    host->watchPreviewWindow(); // and the next tick frees the window
+    processEvents();
+    EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
+}
+
+TEST_F(ReportPreviewTest, AnyPreviewWindowKeepsTheReportWindow)
+{
+    QWidget other;
+    other.setWindowTitle("打印预览");
+    other.show();
+    buildReport(request());
+    ReportHostWindow* host = findWindow<ReportHostWindow>();
+    host->clock().stop(); // the test gives the ticks itself
+    ASSERT_NE(openPreview(), nullptr);
+    openPreview()->close();
+    processEvents();
+    host->watchPreviewWindow();
+    EXPECT_EQ(programState().previewWindowHandle, quintptr(&other));
+    host->watchPreviewWindow();
+    EXPECT_EQ(findWindow<ReportHostWindow>(), host);
+    other.hide();
+    host->watchPreviewWindow();
+    host->watchPreviewWindow();
+    processEvents();
+    EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
+}
+
+TEST_F(ReportPreviewTest, WithoutAPreviewTheFirstTickFreesTheWindow)
+{
+    auto* host = loadWindow<ReportHostWindow>(WindowMode::Modeless);
+    host->startWatching();
+    EXPECT_EQ(programState().previewWindowHandle, 0u);
+    // The real clock, not a direct call: the tick comes 200 ms later.
+    for (int i = 0; i < 50 && findWindow<ReportHostWindow>(); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+        processEvents();
+    }
+    EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
+}
+
+TEST_F(ReportPreviewTest, PrintsTheReportAsThePreviewShowsIt)
+{
+    programState().customColumns = {"双倍", "[金额]*2"};
+    ReportRequest r = request({1, 2, 3, 4});
+    r.serialColumn = 1;
+    r.totals = {"二", "头数"};
+    r.orientation = 1;
+    r.paperIndex = 2;
+    r.lineStyle = 1;
+    r.pageNumberPosition = 5;
+    r.remarks = "仅供内部使用";
+    r.colorScheme = {1, 0xDECEDF, 0xDEEFEF, 0};
+    buildReport(r);
+    const QString pdf = printPreview();
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString text = pdfText(pdf);
+    for (const char* expected : {"生猪出栏表", "打印日期:2026年3月5日", "序号", "日期", "头数", "重量", "金额", "双倍",
+                                 "2026-03-02", "1200.5", "2401", "统", "23", "仅供内部使用"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_EQ(pdfPageCount(pdf), 1);
+    const QSizeF size = pdfPageSize(pdf);
+    EXPECT_NEAR(size.width(), 842, 2); // A4 landscape
+    EXPECT_NEAR(size.height(), 595, 2);
+}
+
+TEST_F(ReportPreviewTest, PagesBreakAfterTheRowsPerPageWithTheirNumbers)
+{
+    for (int i = 0; i < 27; ++i)
+        addRow({QString::number(i + 4), QString("2026-05-%1").arg(i + 1, 2, 10, QChar('0')), "1", "1", "1", ""});
+    ReportRequest r = request();
+    r.rowsPerPage = 10;
+    r.paperIndex = 3;
+    r.orientation = 0;
+    r.pageNumberPosition = 6;
+    buildReport(r);
+    const QString pdf = printPreview();
+    // 4 + 30 rows + the bottom line: 35 table rows, 10 a page.
+    EXPECT_EQ(pdfPageCount(pdf), 4);
+    const QSizeF size = pdfPageSize(pdf);
+    EXPECT_NEAR(size.width(), 420, 2); // A5 portrait
+    const QStringList pages = pdfText(pdf).split('\f');
+    ASSERT_GE(pages.size(), 4);
+    EXPECT_TRUE(pages[0].contains("2026-03-01"));
+    EXPECT_FALSE(pages[0].contains("2026-05-04"));
+    EXPECT_TRUE(pages[1].contains("2026-05-04"));
+    EXPECT_TRUE(pages[3].trimmed().endsWith("4"));
+}
+} // namespace
