@@ -1,0 +1,91 @@
+#include "report/FormulaWindow.h"
+
+#include "report/CustomColumns.h"
+#include "report/PrintSettingsWindow.h"
+#include "ui/CheckListBox.h"
+#include "ui/MessageBox.h"
+#include "ui/ProgramState.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+namespace {
+template <class W>
+W* place(W* widget, const QString& name, int x, int y, int width, int height)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}
+} // namespace
+
+FormulaWindow::FormulaWindow(PrintSettingsWindow* settingsWindow) : m_settingsWindow(settingsWindow)
+{
+    setObjectName(QStringLiteral("FormulaWindow"));
+    setWindowTitle(QStringLiteral("公式设置"));
+    setGeometry(50, 50, 380, 231);
+    place(new QLabel(QStringLiteral("新增列名:"), this), QStringLiteral("标签4"), 32, 20, 51, 16);
+    m_nameEdit = place(new QLineEdit(this), QStringLiteral("新列名编辑框"), 88, 16, 88, 17);
+    place(new QLabel(QStringLiteral("相关计算列:"), this), QStringLiteral("标签1"), 19, 44, 65, 16);
+    m_columnCombo = place(new QComboBox(this), QStringLiteral("列内容"), 88, 41, 88, 20);
+    place(new QLabel(QStringLiteral("公式:"), this), QStringLiteral("标签2"), 54, 67, 27, 16);
+    m_formulaEdit = place(new QPlainTextEdit(this), QStringLiteral("公式编辑框"), 88, 67, 264, 31);
+    place(new QLabel(QStringLiteral("运算符号说明：支持嵌套括号、“^”、“+”、“-”、“*”、“/”"), this), QStringLiteral("标签5"), 56,
+          108, 294, 23);
+    place(new QLabel(QStringLiteral("公式样式:[第一列]*12(52+13)/(14-3)-[第三列]"), this), QStringLiteral("标签3"), 57, 135,
+          264, 16);
+    m_okButton = place(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("确定"), 80, 166, 80, 24);
+    m_cancelButton = place(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("取消"), 200, 166, 80, 24);
+
+    connect(m_columnCombo, &QComboBox::activated, this, &FormulaWindow::insertColumnReference);
+    connect(m_okButton, &QPushButton::clicked, this, &FormulaWindow::addCustomColumn);
+    connect(m_cancelButton, &QPushButton::clicked, this, &FormulaWindow::closeFormulaWindow);
+}
+
+void FormulaWindow::initFormulaWindow()
+{
+    m_columnCombo->clear();
+    if (m_settingsWindow) {
+        const CheckListBox* columns = m_settingsWindow->columnList();
+        for (int i = 0; i < columns->itemCount(); ++i) {
+            if (columns->isChecked(i))
+                m_columnCombo->addItem(columns->itemText(i));
+        }
+    }
+    m_nameEdit->setFocus();
+}
+
+void FormulaWindow::insertColumnReference()
+{
+    const QString title = m_columnCombo->itemText(m_columnCombo->currentIndex());
+    m_formulaEdit->setPlainText(m_formulaEdit->toPlainText() + QLatin1Char('[') + title + QLatin1Char(']'));
+    m_formulaEdit->setFocus();
+    m_formulaEdit->moveCursor(QTextCursor::End);
+}
+
+void FormulaWindow::addCustomColumn()
+{
+    const QString name = m_nameEdit->text();
+    const QString formula = m_formulaEdit->toPlainText();
+    if (!isValidCustomColumn(name, formula)) {
+        messageBox(QStringLiteral("自定义列标题或者公式填写错误！"), MessageButtons::Ok, MessageIcon::Error,
+                   QStringLiteral("提示"));
+        return;
+    }
+    appendCustomColumn(programState().customColumns, name, formula);
+    if (m_settingsWindow) {
+        m_settingsWindow->customColumnList()->addItem(name);
+        m_settingsWindow->statisticsList()->addCheckItem(name);
+    }
+    destroyWindow(this);
+}
+
+void FormulaWindow::closeFormulaWindow()
+{
+    destroyWindow(this);
+}
