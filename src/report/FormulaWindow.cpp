@@ -15,8 +15,7 @@
 #include <QTextCursor>
 
 namespace {
-template <class W>
-W* place(W* widget, const QString& name, int x, int y, int width, int height)
+template <class W> W* place(W* widget, const QString& name, int x, int y, int width, int height)
 {
     widget->setObjectName(name);
     widget->setGeometry(x, y, width, height);
@@ -35,10 +34,10 @@ FormulaWindow::FormulaWindow(PrintSettingsWindow* settingsWindow) : m_settingsWi
     m_columnCombo = place(new QComboBox(this), QStringLiteral("列内容"), 88, 41, 88, 20);
     place(new QLabel(QStringLiteral("公式:"), this), QStringLiteral("标签2"), 54, 67, 27, 16);
     m_formulaEdit = place(new QPlainTextEdit(this), QStringLiteral("公式编辑框"), 88, 67, 264, 31);
-    place(new QLabel(QStringLiteral("运算符号说明：支持嵌套括号、“^”、“+”、“-”、“*”、“/”"), this), QStringLiteral("标签5"), 56,
-          108, 294, 23);
-    place(new QLabel(QStringLiteral("公式样式:[第一列]*12(52+13)/(14-3)-[第三列]"), this), QStringLiteral("标签3"), 57, 135,
-          264, 16);
+    place(new QLabel(QStringLiteral("运算符号说明：支持嵌套括号、“^”、“+”、“-”、“*”、“/”"), this),
+          QStringLiteral("标签5"), 56, 108, 294, 23);
+    place(new QLabel(QStringLiteral("公式样式:[第一列]*12(52+13)/(14-3)-[第三列]"), this), QStringLiteral("标签3"), 57,
+          135, 264, 16);
     m_okButton = place(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("确定"), 80, 166, 80, 24);
     m_cancelButton = place(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("取消"), 200, 166, 80, 24);
 

@@ -46,7 +46,7 @@ QString printSettingsFileName()
 QVector<FieldSpec> parseFieldList(const QString& fieldList)
 {
     static const QHash<QString, int> typeCodes{
-        {"字节型", 1}, {"短整数型", 2}, {"整数型", 3}, {"长整数型", 4}, {"小数型", 5}, {"双精度小数型", 6},
+        {"字节型", 1}, {"短整数型", 2},   {"整数型", 3},  {"长整数型", 4},  {"小数型", 5},  {"双精度小数型", 6},
         {"逻辑型", 7}, {"日期时间型", 8}, {"文本型", 10}, {"字节集型", 11}, {"备注型", 12},
     };
     QVector<FieldSpec> fields;

@@ -29,8 +29,7 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-template <class W>
-W* place(W* widget, const QString& name, int x, int y, int width, int height)
+template <class W> W* place(W* widget, const QString& name, int x, int y, int width, int height)
 {
     widget->setObjectName(name);
     widget->setGeometry(x, y, width, height);
@@ -107,18 +106,21 @@ PrintSettingsWindow::PrintSettingsWindow()
     label(this, QStringLiteral("标签9"), QStringLiteral("备注:"), 146, 64, 28, 16);
     m_remarksEdit = place(new QPlainTextEdit(this), QStringLiteral("备注"), 183, 67, 260, 62);
 
-    auto* paperBox = place(new QGroupBox(QStringLiteral("纸张设置:"), this), QStringLiteral("分组框2"), 123, 146, 188, 78);
+    auto* paperBox =
+        place(new QGroupBox(QStringLiteral("纸张设置:"), this), QStringLiteral("分组框2"), 123, 146, 188, 78);
     label(paperBox, QStringLiteral("标签7"), QStringLiteral("纸张:"), 10, 24, 29, 16);
     m_paperCombo = place(new QComboBox(paperBox), QStringLiteral("纸张"), 42, 22, 138, 20);
-    m_paperCombo->addItems({QStringLiteral("默认纸"), QStringLiteral("A3纸(297x420毫米)"), QStringLiteral("A4纸(210x297毫米)"),
-                            QStringLiteral("A5纸(148x210毫米)"), QStringLiteral("B4纸(250x354毫米)"),
-                            QStringLiteral("B5纸(182x257毫米)"), QStringLiteral("四开(215x275毫米)"),
-                            QStringLiteral("十六开(146x215毫米)"), QStringLiteral("三十二开(97x151毫米)")});
+    m_paperCombo->addItems({QStringLiteral("默认纸"), QStringLiteral("A3纸(297x420毫米)"),
+                            QStringLiteral("A4纸(210x297毫米)"), QStringLiteral("A5纸(148x210毫米)"),
+                            QStringLiteral("B4纸(250x354毫米)"), QStringLiteral("B5纸(182x257毫米)"),
+                            QStringLiteral("四开(215x275毫米)"), QStringLiteral("十六开(146x215毫米)"),
+                            QStringLiteral("三十二开(97x151毫米)")});
     m_paperCombo->setCurrentIndex(-1);
     m_portrait = place(new QRadioButton(QStringLiteral("纵向"), paperBox), QStringLiteral("类别4"), 46, 53, 46, 16);
     m_landscape = place(new QRadioButton(QStringLiteral("横向"), paperBox), QStringLiteral("类别3"), 109, 53, 47, 16);
 
-    auto* lineBox = place(new QGroupBox(QStringLiteral("线条类别:"), this), QStringLiteral("分组框1"), 320, 146, 124, 78);
+    auto* lineBox =
+        place(new QGroupBox(QStringLiteral("线条类别:"), this), QStringLiteral("分组框1"), 320, 146, 124, 78);
     m_lineStyle1 = place(new QRadioButton(lineBox), QStringLiteral("线型1"), 16, 21, 41, 19);
     m_lineStyle2 = place(new QRadioButton(lineBox), QStringLiteral("类别2"), 66, 20, 46, 19);
     m_lineStyle3 = place(new QRadioButton(lineBox), QStringLiteral("线型3"), 16, 49, 41, 19);
@@ -130,8 +132,9 @@ PrintSettingsWindow::PrintSettingsWindow()
 
     label(this, QStringLiteral("标签6"), QStringLiteral("页号位置:"), 121, 241, 53, 16);
     m_pageNumberCombo = place(new QComboBox(this), QStringLiteral("页号位置"), 178, 239, 79, 20);
-    m_pageNumberCombo->addItems({QStringLiteral("无页号"), QStringLiteral("上左"), QStringLiteral("上中"), QStringLiteral("上右"),
-                                 QStringLiteral("下左"), QStringLiteral("下中"), QStringLiteral("下右")});
+    m_pageNumberCombo->addItems({QStringLiteral("无页号"), QStringLiteral("上左"), QStringLiteral("上中"),
+                                 QStringLiteral("上右"), QStringLiteral("下左"), QStringLiteral("下中"),
+                                 QStringLiteral("下右")});
     m_pageNumberCombo->setCurrentIndex(-1);
     label(this, QStringLiteral("标签4"), QStringLiteral("每页行数:"), 263, 241, 51, 16);
     m_rowsPerPageEdit = place(smallNumberEdit(this), QStringLiteral("行数"), 322, 239, 29, 16);
@@ -144,19 +147,27 @@ PrintSettingsWindow::PrintSettingsWindow()
     m_saveBox = place(new QCheckBox(QStringLiteral("保存配置"), this), QStringLiteral("保存配置"), 371, 266, 74, 16);
     m_saveBox->setChecked(true);
 
-    auto* totalsBox = place(new QGroupBox(QStringLiteral("合计/统计行:"), this), QStringLiteral("分组框3"), 120, 290, 325, 112);
-    m_noTotals = place(new QRadioButton(QStringLiteral("不打印"), totalsBox), QStringLiteral("不打合计"), 13, 19, 56, 16);
+    auto* totalsBox =
+        place(new QGroupBox(QStringLiteral("合计/统计行:"), this), QStringLiteral("分组框3"), 120, 290, 325, 112);
+    m_noTotals =
+        place(new QRadioButton(QStringLiteral("不打印"), totalsBox), QStringLiteral("不打合计"), 13, 19, 56, 16);
     m_totals = place(new QRadioButton(QStringLiteral("打印合计"), totalsBox), QStringLiteral("打合计"), 82, 19, 73, 16);
-    m_statistics = place(new QRadioButton(QStringLiteral("打印统计"), totalsBox), QStringLiteral("打统计"), 161, 19, 73, 16);
+    m_statistics =
+        place(new QRadioButton(QStringLiteral("打印统计"), totalsBox), QStringLiteral("打统计"), 161, 19, 73, 16);
     m_noTotals->setChecked(true);
     m_statisticsList = place(new CheckListBox(totalsBox), QStringLiteral("统计列表框"), 7, 37, 310, 66);
     m_statisticsList->setEnabled(false);
 
-    auto* colorBox = place(new QGroupBox(QStringLiteral("背景颜色设置:"), this), QStringLiteral("分组框4"), 455, 7, 143, 292);
-    m_defaultColors = place(new QCheckBox(QStringLiteral("默认色"), colorBox), QStringLiteral("默认色"), 23, 22, 71, 16);
-    m_presetColors = place(new QCheckBox(QStringLiteral("自带配色"), colorBox), QStringLiteral("自配色"), 23, 41, 71, 16);
-    m_customRows = place(new QCheckBox(QStringLiteral("自定义行"), colorBox), QStringLiteral("自定义行"), 23, 60, 73, 16);
-    m_customColumns = place(new QCheckBox(QStringLiteral("自定义列"), colorBox), QStringLiteral("自定义列"), 23, 80, 73, 16);
+    auto* colorBox =
+        place(new QGroupBox(QStringLiteral("背景颜色设置:"), this), QStringLiteral("分组框4"), 455, 7, 143, 292);
+    m_defaultColors =
+        place(new QCheckBox(QStringLiteral("默认色"), colorBox), QStringLiteral("默认色"), 23, 22, 71, 16);
+    m_presetColors =
+        place(new QCheckBox(QStringLiteral("自带配色"), colorBox), QStringLiteral("自配色"), 23, 41, 71, 16);
+    m_customRows =
+        place(new QCheckBox(QStringLiteral("自定义行"), colorBox), QStringLiteral("自定义行"), 23, 60, 73, 16);
+    m_customColumns =
+        place(new QCheckBox(QStringLiteral("自定义列"), colorBox), QStringLiteral("自定义列"), 23, 80, 73, 16);
     label(colorBox, QStringLiteral("标签20"), QStringLiteral("----- 自定义行 -----"), 11, 101, 125, 16);
     label(colorBox, QStringLiteral("标签12"), QStringLiteral("标题行颜色:"), 13, 124, 66, 17);
     m_rowHeaderColor = place(new ColorPicker(colorBox), QStringLiteral("标题颜色"), 83, 123, 48, 17);
@@ -174,7 +185,8 @@ PrintSettingsWindow::PrintSettingsWindow()
     setRowPickersEnabled(false);
     setColumnPickersEnabled(false);
 
-    m_previewButton = place(new QPushButton(QStringLiteral("打印预览"), this), QStringLiteral("打印预览"), 457, 333, 64, 24);
+    m_previewButton =
+        place(new QPushButton(QStringLiteral("打印预览"), this), QStringLiteral("打印预览"), 457, 333, 64, 24);
     m_cancelButton = place(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("取消"), 527, 333, 64, 24);
 
     m_menu = new QMenu(QStringLiteral("右键菜单"), this);
@@ -474,8 +486,8 @@ void PrintSettingsWindow::previewReport()
         request.bodyFontSize = truncateToInt(textToNumber(m_fontSizeEdit->text()));
     }
     request.pageNumberPosition = m_pageNumberCombo->currentIndex();
-    request.titleFont = {m_titleFont.name, toText(m_titleFont.color), m_titleFont.bold ? QStringLiteral("1") : QStringLiteral("0"),
-                         toText(m_titleFont.size * 3.3)};
+    request.titleFont = {m_titleFont.name, toText(m_titleFont.color),
+                         m_titleFont.bold ? QStringLiteral("1") : QStringLiteral("0"), toText(m_titleFont.size * 3.3)};
     request.serialColumn = m_serialBox->isChecked() ? 1 : 0;
     request.orientation = m_portrait->isChecked() ? 0 : 1;
     request.title = m_titleEdit->text();

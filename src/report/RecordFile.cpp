@@ -36,26 +36,38 @@ QString quoted(const QString& name)
 QString declaredType(const FieldSpec& field)
 {
     switch (field.fieldType) {
-    case 1: return QStringLiteral("BYTE");
-    case 2: return QStringLiteral("SHORT");
-    case 3: return QStringLiteral("INTEGER");
-    case 4: return QStringLiteral("LONG");
-    case 5: return QStringLiteral("DECIMAL");
-    case 6: return QStringLiteral("DOUBLE");
-    case 7: return QStringLiteral("LOGICAL");
-    case 8: return QStringLiteral("DATETIME");
-    case 10: return QStringLiteral("TEXT(%1)").arg(field.fieldWidth);
-    case 11: return QStringLiteral("BLOB");
-    case 12: return QStringLiteral("MEMO");
-    default: return QString();
+    case 1:
+        return QStringLiteral("BYTE");
+    case 2:
+        return QStringLiteral("SHORT");
+    case 3:
+        return QStringLiteral("INTEGER");
+    case 4:
+        return QStringLiteral("LONG");
+    case 5:
+        return QStringLiteral("DECIMAL");
+    case 6:
+        return QStringLiteral("DOUBLE");
+    case 7:
+        return QStringLiteral("LOGICAL");
+    case 8:
+        return QStringLiteral("DATETIME");
+    case 10:
+        return QStringLiteral("TEXT(%1)").arg(field.fieldWidth);
+    case 11:
+        return QStringLiteral("BLOB");
+    case 12:
+        return QStringLiteral("MEMO");
+    default:
+        return QString();
     }
 }
 
 void typeFromDeclaration(const QString& declared, int& type, int& width)
 {
     static const QHash<QString, int> codes{
-        {"BYTE", 1}, {"SHORT", 2}, {"INTEGER", 3}, {"LONG", 4}, {"DECIMAL", 5}, {"DOUBLE", 6},
-        {"LOGICAL", 7}, {"DATETIME", 8}, {"BLOB", 11}, {"MEMO", 12},
+        {"BYTE", 1},   {"SHORT", 2},   {"INTEGER", 3},  {"LONG", 4},  {"DECIMAL", 5},
+        {"DOUBLE", 6}, {"LOGICAL", 7}, {"DATETIME", 8}, {"BLOB", 11}, {"MEMO", 12},
     };
     width = 0;
     if (declared.startsWith(QStringLiteral("TEXT("))) {
@@ -205,21 +217,27 @@ QVariant recordFileReadField(const QString& fieldName)
     OpenFile& file = openFile();
     if (!file.db || file.currentRow == 0 || !file.types.contains(fieldName))
         return QVariant();
-    Statement read(file.db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoted(fieldName), quoted(tableName)));
+    Statement read(file.db,
+                   QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoted(fieldName), quoted(tableName)));
     if (!read.bind({file.currentRow}) || !read.step())
         return QVariant();
     const QVariant value = read.value(0);
     switch (file.types.value(fieldName)) {
-    case 1: case 2: case 3: case 4:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
         // A real from another writer is truncated toward zero.
         if (value.typeId() == QMetaType::Double)
             return QVariant(qint64(std::trunc(value.toDouble())));
         return value.isValid() ? QVariant(value.toLongLong()) : QVariant(qint64(0));
-    case 5: case 6:
+    case 5:
+    case 6:
         return value.isValid() ? QVariant(value.toDouble()) : QVariant(0.0);
     case 7:
         return QVariant(value.toLongLong() != 0);
-    case 10: case 12:
+    case 10:
+    case 12:
         return QVariant(value.toString());
     default:
         return value;

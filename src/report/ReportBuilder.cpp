@@ -165,14 +165,21 @@ bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const 
     // Lines.
     const CellRange body = rows(4, table.rowCount() - 3, 1, w);
     switch (request.lineStyle) {
-    case 1: table.setBorder(body, 48); break;
-    case 2: table.setBorder2(body, 32); break;
+    case 1:
+        table.setBorder(body, 48);
+        break;
+    case 2:
+        table.setBorder2(body, 32);
+        break;
     case 3:
         table.setBorder(body, 16);
         table.setBorder2(rows(4, 1, 1, w), 32);
         break;
-    case 4: table.setBorder(body, 32); break;
-    default: break;
+    case 4:
+        table.setBorder(body, 32);
+        break;
+    default:
+        break;
     }
 
     // Colours, over all but the spare last column.

@@ -13,14 +13,22 @@ namespace {
 QPageSize paperSize(int index)
 {
     switch (index) {
-    case 1: return QPageSize(QPageSize::A3);
-    case 3: return QPageSize(QPageSize::A5);
-    case 4: return QPageSize(QSizeF(250, 354), QPageSize::Millimeter, QStringLiteral("B4"));
-    case 5: return QPageSize(QSizeF(182, 257), QPageSize::Millimeter, QStringLiteral("B5"));
-    case 6: return QPageSize(QSizeF(215, 275), QPageSize::Millimeter, QStringLiteral("四开"));
-    case 7: return QPageSize(QSizeF(146, 215), QPageSize::Millimeter, QStringLiteral("十六开"));
-    case 8: return QPageSize(QSizeF(97, 151), QPageSize::Millimeter, QStringLiteral("三十二开"));
-    default: return QPageSize(QPageSize::A4); // "默认纸", A4 and no choice
+    case 1:
+        return QPageSize(QPageSize::A3);
+    case 3:
+        return QPageSize(QPageSize::A5);
+    case 4:
+        return QPageSize(QSizeF(250, 354), QPageSize::Millimeter, QStringLiteral("B4"));
+    case 5:
+        return QPageSize(QSizeF(182, 257), QPageSize::Millimeter, QStringLiteral("B5"));
+    case 6:
+        return QPageSize(QSizeF(215, 275), QPageSize::Millimeter, QStringLiteral("四开"));
+    case 7:
+        return QPageSize(QSizeF(146, 215), QPageSize::Millimeter, QStringLiteral("十六开"));
+    case 8:
+        return QPageSize(QSizeF(97, 151), QPageSize::Millimeter, QStringLiteral("三十二开"));
+    default:
+        return QPageSize(QPageSize::A4); // "默认纸", A4 and no choice
     }
 }
 
@@ -53,14 +61,19 @@ Edges edgesOf(const ReportTable& table, int row, int column)
         if (border.kind == 1) {
             switch (border.style) {
             case defaultBorderStyle:
-            case 48: edges = {true, true, true, true}; break;
+            case 48:
+                edges = {true, true, true, true};
+                break;
             case 16:
-            case 8: edges.bottom = true; break;
+            case 8:
+                edges.bottom = true;
+                break;
             case 32:
                 edges.left = edges.right = true;
                 edges.bottom = edges.bottom || firstRow;
                 break;
-            default: break;
+            default:
+                break;
             }
         } else if (border.kind == 2 && border.style == 32 && firstRow) {
             edges.bottom = true;
@@ -137,8 +150,8 @@ public:
                 const double inset = 5 * m_unitX;
                 QString text = cell.text;
                 text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-                painter.drawText(rect.adjusted(inset, 0, -inset, 0), int(alignmentOf(cell.alignment)) | Qt::TextWordWrap,
-                                 text);
+                painter.drawText(rect.adjusted(inset, 0, -inset, 0),
+                                 int(alignmentOf(cell.alignment)) | Qt::TextWordWrap, text);
             }
         }
         // Lines over the fills and texts.
@@ -182,7 +195,9 @@ void paintPageNumber(PrintPage& page, int position)
     const QRectF band = top ? QRectF(area.left(), 0, area.width(), area.top())
                             : QRectF(area.left(), area.bottom(), area.width(), paperHeight - area.bottom());
     const int horizontal = (position - 1) % 3;
-    const Qt::Alignment flags = (horizontal == 0 ? Qt::AlignLeft : horizontal == 1 ? Qt::AlignHCenter : Qt::AlignRight) |
+    const Qt::Alignment flags = (horizontal == 0   ? Qt::AlignLeft
+                                 : horizontal == 1 ? Qt::AlignHCenter
+                                                   : Qt::AlignRight) |
                                 Qt::AlignVCenter;
     painter.drawText(band, int(flags), toText(page.pageNumber()));
     painter.restore();

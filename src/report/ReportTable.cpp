@@ -129,8 +129,7 @@ const CellRange* ReportTable::mergeAt(int row, int column) const
     return nullptr;
 }
 
-template <class F>
-void ReportTable::forEachCell(const CellRange& range, F change)
+template <class F> void ReportTable::forEachCell(const CellRange& range, F change)
 {
     for (int r = std::max(range.row, 1); r <= std::min(range.lastRow(), rowCount()); ++r) {
         for (int c = std::max(range.column, 1); c <= std::min(range.lastColumn(), columnCount()); ++c)

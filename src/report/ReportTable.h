@@ -123,8 +123,7 @@ public:
     void setPrintSettings(const TablePrintSettings& settings) { m_printSettings = settings; }
 
 private:
-    template <class F>
-    void forEachCell(const CellRange& range, F change);
+    template <class F> void forEachCell(const CellRange& range, F change);
 
     QVector<QVector<ReportCell>> m_cells; // [row][column]
     QVector<int> m_rowHeights;

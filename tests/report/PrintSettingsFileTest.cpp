@@ -1,6 +1,6 @@
+#include "report/PrintSettingsFile.h"
 #include "SowfarmTest.h"
 #include "platform/Settings.h"
-#include "report/PrintSettingsFile.h"
 #include "report/RecordFile.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
+#include "report/PrintSettingsWindow.h"
 #include "PdfText.h"
 #include "ReportFixture.h"
 #include "platform/Text.h"
 #include "report/FormulaWindow.h"
 #include "report/PrintSettingsFile.h"
-#include "report/PrintSettingsWindow.h"
 #include "report/RecordFile.h"
 #include "report/ReportHostWindow.h"
 #include "report/ReportTable.h"
@@ -13,6 +13,7 @@
 #include "ui/FontDialog.h"
 #include "ui/Window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -61,8 +61,7 @@ protected:
         window = loadWindow<PrintSettingsWindow>(WindowMode::Modeless);
         return window;
     }
-    template <class W>
-    W* control(const char* name, QWidget* in = nullptr) const
+    template <class W> W* control(const char* name, QWidget* in = nullptr) const
     {
         W* found = (in ? in : window.data())->findChild<W*>(QString::fromUtf8(name));
         EXPECT_NE(found, nullptr) << name;
@@ -163,7 +162,7 @@ TEST_F(PrintSettingsWindowTest, StatisticsListFollowsThePrintedColumns)
     EXPECT_EQ(items(statistics()), QStringList({"序号", "日期", "头数", "重量", "备注", "头数"}));
     tick(columns(), 4, true);
     EXPECT_EQ(items(statistics()).last(), "金额"); // back at the end, not at its old place
-    tick(columns(), 2, false); // either 头数 removes both
+    tick(columns(), 2, false);                     // either 头数 removes both
     EXPECT_EQ(items(statistics()), QStringList({"序号", "日期", "重量", "备注", "金额"}));
 
     // 打印统计 rebuilds the list from the ticked columns and the custom ones; earlier ticks go.

@@ -47,9 +47,9 @@ TEST_F(ReportBuilderTest, LaysOutTitleDateFrameHeaderAndRows)
     EXPECT_EQ(t.columnWidth(3), 165);
     EXPECT_EQ(t.columnWidth(4), 231);
     EXPECT_EQ(t.columnWidth(5), 1);
-    EXPECT_EQ(t.cell(5, 2).alignment, 4);  // left
-    EXPECT_EQ(t.cell(5, 3).alignment, 6);  // right
-    EXPECT_EQ(t.cell(5, 4).alignment, 5);  // centred
+    EXPECT_EQ(t.cell(5, 2).alignment, 4); // left
+    EXPECT_EQ(t.cell(5, 3).alignment, 6); // right
+    EXPECT_EQ(t.cell(5, 4).alignment, 5); // centred
     EXPECT_EQ(t.cell(4, 3).alignment, 5);
     EXPECT_TRUE(t.cell(4, 3).bold);
     // The frame: black lines of height 1 above the header and under the last row, black columns.
@@ -193,8 +193,8 @@ TEST_F(ReportBuilderTest, LineStylesGiveTheirBorders)
         int kind2Header;
         int kind2Data;
     };
-    for (const Case c : {Case{0, -1, -1, -1}, Case{1, 48, -1, -1}, Case{2, -1, 32, 32}, Case{3, 16, 32, -1},
-                         Case{4, 32, -1, -1}}) {
+    for (const Case c :
+         {Case{0, -1, -1, -1}, Case{1, 48, -1, -1}, Case{2, -1, 32, 32}, Case{3, 16, 32, -1}, Case{4, 32, -1, -1}}) {
         ReportRequest r = request();
         r.lineStyle = c.lineStyle;
         const ReportTable t = build(r);

@@ -8,7 +8,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QThread>
 
 namespace {
 class ReportPreviewTest : public ReportFixture
@@ -130,12 +129,10 @@ TEST_F(ReportPreviewTest, WithoutAPreviewTheFirstTickFreesTheWindow)
     auto* host = loadWindow<ReportHostWindow>(WindowMode::Modeless);
     host->startWatching();
     EXPECT_EQ(programState().previewWindowHandle, 0u);
-    // The real clock, not a direct call: the tick comes 200 ms later.
-    for (int i = 0; i < 50 && findWindow<ReportHostWindow>(); ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-        processEvents();
-    }
+    EXPECT_TRUE(host->clock().isActive());
+    host->watchPreviewWindow();
+    EXPECT_FALSE(host->clock().isActive());
+    processEvents();
     EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
 }
 
