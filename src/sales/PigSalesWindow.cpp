@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "report/PrintSettingsWindow.h"
 #include "sales/PigSale.h"
 #include "sales/PigSaleEntryWindow.h"
 #include "ui/MessageBox.h"
@@ -165,5 +166,5 @@ void PigSalesWindow::printPigSales()
 void printListView(QWidget* window, ReportListView* list)
 {
     programState().printSourceList = PrintSource{window, list};
-    // The print-settings window, which reads the list through printSourceList, opens here.
+    loadWindow<PrintSettingsWindow>(WindowMode::Modeless);
 }

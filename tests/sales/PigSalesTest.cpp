@@ -1,8 +1,10 @@
 #include "GridInput.h"
 #include "SowfarmTest.h"
 #include "platform/Text.h"
+#include "report/PrintSettingsWindow.h"
 #include "sales/PigSaleEntryWindow.h"
 #include "sales/PigSalesWindow.h"
+#include "ui/CheckListBox.h"
 #include "ui/DateBox.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
@@ -458,4 +460,10 @@ TEST_F(PigSalesTest, printHandsTheListOver)
     EXPECT_EQ(programState().printSourceList.window, ledger);
     EXPECT_EQ(programState().printSourceList.list, ledger->list());
     EXPECT_EQ(ledger->list()->objectName(), "超级列表框1");
+    // The print settings open on the ledger's columns, the hidden id column among them.
+    auto* settingsWindow = findWindow<PrintSettingsWindow>();
+    ASSERT_NE(settingsWindow, nullptr);
+    EXPECT_TRUE(settingsWindow->isVisible());
+    ASSERT_EQ(settingsWindow->columnList()->itemCount(), ledger->list()->columnCount());
+    EXPECT_EQ(settingsWindow->columnList()->itemText(0), ledger->list()->columnTitle(0));
 }
