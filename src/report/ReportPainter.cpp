@@ -226,22 +226,38 @@ void ReportPainter::paint(const ReportTable& table, QPrinter& printer)
     TableLayout layout(table, page);
     const int rowsPerPage = settings.intField(18);
     const int pageNumberPosition = settings.intField(7);
-    int rowsOnPage = 0;
-    for (int row = 1; row <= table.rowCount();) {
-        const int end = layout.blockEnd(row);
-        double height = 0;
-        for (int r = row; r <= end; ++r)
-            height += layout.rowHeight(r);
-        const bool full = rowsPerPage > 0 && rowsOnPage > 0 && rowsOnPage + (end - row + 1) > rowsPerPage;
-        if (full || (height > page.remaining() && !page.atTop())) {
-            paintPageNumber(page, pageNumberPosition);
-            page.newPage();
-            rowsOnPage = 0;
-        }
-        for (int r = row; r <= end; ++r) {
+    // The header rows repeat on every further page, and the first of them closes a broken page.
+    const int repeatFirst = settings.intField(8);
+    const int repeatLast = settings.intField(9);
+    const bool repeats = repeatFirst >= 1 && repeatLast >= repeatFirst && repeatLast <= table.rowCount();
+    const bool closes = repeats && settings.intField(10) == 1;
+    auto paintRows = [&](int first, int last) {
+        for (int r = first; r <= last; ++r) {
             layout.paintRow(r, page.y());
             page.setY(page.y() + layout.rowHeight(r));
         }
+    };
+    int rowsOnPage = 0;
+    bool freshPage = true;
+    for (int row = 1; row <= table.rowCount();) {
+        const int end = layout.blockEnd(row);
+        const bool inBody = repeats && row > repeatLast;
+        double height = 0;
+        for (int r = row; r <= end; ++r)
+            height += layout.rowHeight(r);
+        const double closing = inBody && closes ? layout.rowHeight(repeatFirst) : 0;
+        const bool full = rowsPerPage > 0 && rowsOnPage > 0 && rowsOnPage + (end - row + 1) > rowsPerPage;
+        if (full || (height + closing > page.remaining() && !freshPage)) {
+            if (inBody && closes)
+                layout.paintRow(repeatFirst, page.y());
+            paintPageNumber(page, pageNumberPosition);
+            page.newPage();
+            rowsOnPage = 0;
+            if (inBody)
+                paintRows(repeatFirst, repeatLast);
+        }
+        paintRows(row, end);
+        freshPage = false;
         rowsOnPage += end - row + 1;
         row = end + 1;
     }

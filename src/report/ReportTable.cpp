@@ -37,8 +37,10 @@ QByteArray ReportTable::builtInTemplate()
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.writeRawData(templateMagic.constData(), int(templateMagic.size()));
-    // rows, columns, default row height, column width, cell font name, size, alignment
-    out << qint32(4) << qint32(2) << qint32(60) << qint32(250) << QStringLiteral("宋体") << qint32(30) << qint32(4);
+    // rows, columns, default row height, column width, cell font name, size, alignment; the rows
+    // repeated on every page (the top line and the header) and whether the top line closes a page
+    out << qint32(4) << qint32(2) << qint32(60) << qint32(250) << QStringLiteral("宋体") << qint32(30) << qint32(4)
+        << qint32(3) << qint32(4) << qint32(1);
     return bytes;
 }
 
@@ -48,8 +50,10 @@ bool ReportTable::loadTable(const QByteArray& templateBytes)
         return false;
     QDataStream in(templateBytes.mid(templateMagic.size()));
     qint32 rows = 0, columns = 0, rowHeight = 0, columnWidth = 0, fontSize = 0, alignment = 0;
+    qint32 repeatFirst = 0, repeatLast = 0, closeWithFirst = 0;
     QString fontName;
-    in >> rows >> columns >> rowHeight >> columnWidth >> fontName >> fontSize >> alignment;
+    in >> rows >> columns >> rowHeight >> columnWidth >> fontName >> fontSize >> alignment >> repeatFirst >>
+        repeatLast >> closeWithFirst;
     if (in.status() != QDataStream::Ok || rows < 1 || columns < 1 || rows > 1000 || columns > 1000)
         return false;
     *this = ReportTable();
@@ -61,6 +65,9 @@ bool ReportTable::loadTable(const QByteArray& templateBytes)
     m_rowHeights = QVector<int>(rows, rowHeight);
     m_columnWidths = QVector<int>(columns, columnWidth);
     m_cells = QVector<QVector<ReportCell>>(rows, QVector<ReportCell>(columns, m_defaultCell));
+    m_printSettings.setField(8, repeatFirst);
+    m_printSettings.setField(9, repeatLast);
+    m_printSettings.setField(10, closeWithFirst);
     return true;
 }
 

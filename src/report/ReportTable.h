@@ -53,9 +53,11 @@ constexpr int noColor = -1;
 
 // The table's print settings, 19 fields by position from 1: 1 paper (an index of the paper list,
 // -1 none), 2 orientation (0 portrait, 1 landscape), 3 to 6 the left, top, right and bottom margins,
-// 7 the page-number position (0 none, 1 to 3 top left/centre/right, 4 to 6 bottom), 11 a text (the
-// print job's name), 18 rows per page (0 automatic), 19 the scaling (-2 fits the table to the page
-// width). The other fields are kept for the facility and mean nothing yet.
+// 7 the page-number position (0 none, 1 to 3 top left/centre/right, 4 to 6 bottom), 8 and 9 the
+// first and last of the rows repeated at the top of every further page (0: none), 10 when 1 the
+// first repeated row closes every page that breaks, 11 a text (the print job's name), 18 rows per
+// page (0 automatic), 19 the scaling (-2 fits the table to the page width). The others are kept for
+// the facility and mean nothing yet. The template gives 8 to 10.
 class TablePrintSettings
 {
 public:

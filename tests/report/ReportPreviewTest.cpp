@@ -181,6 +181,8 @@ TEST_F(ReportPreviewTest, PagesBreakAfterTheRowsPerPageWithTheirNumbers)
     EXPECT_TRUE(pages[0].contains("2026-03-01"));
     EXPECT_FALSE(pages[0].contains("2026-05-04"));
     EXPECT_TRUE(pages[1].contains("2026-05-04"));
+    EXPECT_TRUE(pages[1].contains("金额")); // the header repeats on every page
+    EXPECT_FALSE(pages[1].contains("生猪出栏表"));
     EXPECT_TRUE(pages[3].trimmed().endsWith("4"));
 }
 } // namespace
