@@ -176,10 +176,14 @@ bool recordFileSetPassword(const QString& password)
     const QString path = file.path;
     const QString copy = path + QStringLiteral(".keyed");
     QFile::remove(copy);
-    Statement attach(file.db, QStringLiteral("ATTACH DATABASE ? AS keyed KEY ?"));
-    bool exported = attach.bind({copy, password}) && attach.run() &&
-                    execute(file.db, QStringLiteral("SELECT sqlcipher_export('keyed')")) &&
-                    execute(file.db, QStringLiteral("DETACH DATABASE keyed"));
+    bool exported = false;
+    {
+        // The statement must be finalized before the handle closes.
+        Statement attach(file.db, QStringLiteral("ATTACH DATABASE ? AS keyed KEY ?"));
+        exported = attach.bind({copy, password}) && attach.run();
+    }
+    exported = exported && execute(file.db, QStringLiteral("SELECT sqlcipher_export('keyed')")) &&
+               execute(file.db, QStringLiteral("DETACH DATABASE keyed"));
     const qint64 current = file.currentRow;
     recordFileClose();
     if (exported)

@@ -29,6 +29,9 @@ ReportHostWindow::ReportHostWindow()
 
 bool ReportHostWindow::fillDataSource(const ReportRequest& request, const ReportListView& list)
 {
+    // A window reused while the watcher of an earlier report still runs: the watcher starts again
+    // after this build, and must not free the window in the middle of it.
+    m_clock.stop();
     m_providerName = QStringLiteral("通用提供者1");
     const QByteArray bytes = templateOverride().isNull() ? ReportTable::builtInTemplate() : templateOverride();
     // The table is detached while the builder writes the cells in bulk.
@@ -55,8 +58,11 @@ void ReportHostWindow::openPrintPreview()
 
 void ReportHostWindow::startWatching()
 {
+    // The search lets pending events run; the window may be gone when it returns.
+    const QPointer<ReportHostWindow> self(this);
     findPreviewWindow();
-    m_clock.start(200);
+    if (self && !detail::isDestroyed(this))
+        m_clock.start(200);
 }
 
 void ReportHostWindow::watchPreviewWindow()

@@ -464,3 +464,43 @@ TEST_F(PrintSettingsWindowTest, AnOpenPreviewStopsTheSetUp)
     EXPECT_TRUE(programState().customColumns.isEmpty());
 }
 } // namespace
+
+namespace {
+TEST_F(PrintSettingsWindowTest, NumbersOfTheBoxesAreReadAsFarAsTheyAreNumbers)
+{
+    struct Case
+    {
+        const char* text;
+        int value;
+    };
+    // Texts a settings file may bring back, beyond what the boxes let a user type.
+    for (const Case c : {Case{"", 0}, Case{"25", 25}, Case{"12.9", 12}, Case{"-3", -3}, Case{"ab", 0}}) {
+        open();
+        control<QLineEdit>("行数")->setText(c.text);
+        control<QLineEdit>("字体大小")->setText(QString(c.text).isEmpty() ? "30" : c.text);
+        control<QCheckBox>("保存配置")->setChecked(false);
+        click("打印预览");
+        EXPECT_EQ(report().printSettings().intField(18), c.value) << c.text;
+        if (!QString(c.text).isEmpty()) {
+            EXPECT_EQ(report().cell(5, 2).fontSize, c.value) << c.text;
+        }
+        closePreviews();
+    }
+}
+
+TEST_F(PrintSettingsWindowTest, ACancelledFontDialogKeepsTheTitleFont)
+{
+    setFontDialogResponder([](FontChoice& font) {
+        font.size = 40;
+        return false;
+    });
+    open();
+    click("字体");
+    EXPECT_EQ(window->titleFont().name, "宋体");
+    EXPECT_EQ(window->titleFont().size, 20);
+    EXPECT_TRUE(window->titleFont().bold);
+    click("打印预览");
+    EXPECT_EQ(report().cell(1, 2).fontSize, 66);
+    EXPECT_TRUE(report().cell(1, 2).bold);
+}
+} // namespace

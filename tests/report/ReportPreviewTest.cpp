@@ -124,6 +124,22 @@ TEST_F(ReportPreviewTest, AnyPreviewWindowKeepsTheReportWindow)
     EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
 }
 
+TEST_F(ReportPreviewTest, ASecondBuildReusesTheWindowAndRestartsItsWatcher)
+{
+    buildReport(request());
+    ReportHostWindow* host = findWindow<ReportHostWindow>();
+    openPreview()->close();
+    processEvents();
+    // Before the watcher noticed, the list is printed again: the same window, watched anew.
+    buildReport(request({1}));
+    ASSERT_EQ(findWindow<ReportHostWindow>(), host);
+    EXPECT_EQ(host->dataSource().columnCount(), 3);
+    EXPECT_TRUE(host->clock().isActive());
+    host->clock().stop();
+    host->watchPreviewWindow();
+    EXPECT_EQ(findWindow<ReportHostWindow>(), host);
+}
+
 TEST_F(ReportPreviewTest, WithoutAPreviewTheFirstTickFreesTheWindow)
 {
     auto* host = loadWindow<ReportHostWindow>(WindowMode::Modeless);
