@@ -25,9 +25,7 @@ template <class W> W* place(W* widget, const QString& name, int x, int y, int wi
 
 FormulaWindow::FormulaWindow(PrintSettingsWindow* settingsWindow) : m_settingsWindow(settingsWindow)
 {
-    setObjectName(QStringLiteral("FormulaWindow"));
-    setWindowTitle(QStringLiteral("公式设置"));
-    setGeometry(50, 50, 380, 231);
+    setUpWindowFrame(this, QStringLiteral("FormulaWindow"), QStringLiteral("公式设置"), QSize(380, 231));
     place(new QLabel(QStringLiteral("新增列名:"), this), QStringLiteral("标签4"), 32, 20, 51, 16);
     m_nameEdit = place(new QLineEdit(this), QStringLiteral("新列名编辑框"), 88, 16, 88, 17);
     place(new QLabel(QStringLiteral("相关计算列:"), this), QStringLiteral("标签1"), 19, 44, 65, 16);

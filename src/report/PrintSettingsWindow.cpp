@@ -88,9 +88,7 @@ constexpr int presetOddColor = (239 << 16) | (239 << 8) | 222;
 
 PrintSettingsWindow::PrintSettingsWindow()
 {
-    setObjectName(QStringLiteral("PrintSettingsWindow"));
-    setWindowTitle(QStringLiteral("打印预览设置"));
-    setGeometry(50, 50, 613, 432);
+    setUpWindowFrame(this, QStringLiteral("PrintSettingsWindow"), QStringLiteral("打印预览设置"), QSize(613, 432));
 
     label(this, QStringLiteral("标签3"), QStringLiteral("选择要打印的列:"), 7, 13, 103, 14);
     m_columnList = place(new CheckListBox(this), QStringLiteral("显示列表框"), 8, 32, 104, 197);
