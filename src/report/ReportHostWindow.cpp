@@ -47,7 +47,8 @@ void ReportHostWindow::openPrintPreview()
     auto table = std::make_shared<ReportTable>(m_dataSource);
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     ReportPainter::preparePrinter(*table, *printer);
-    auto* preview = new QPrintPreviewDialog(printer.get());
+    // The preview outlives the settings window; it belongs to the modal window it was asked from.
+    auto* preview = new QPrintPreviewDialog(printer.get(), modalOwner());
     preview->setObjectName(previewTitle);
     preview->setWindowTitle(previewTitle);
     preview->setAttribute(Qt::WA_DeleteOnClose);

@@ -48,7 +48,6 @@ PigSalesWindow::PigSalesWindow(QWidget* parent)
 
     connect(m_addButton, &QPushButton::clicked, this, &PigSalesWindow::addPigSale);
     connect(m_printButton, &QPushButton::clicked, this, &PigSalesWindow::printPigSales);
-    m_printButton->setEnabled(false); // enabled once the print-settings window is in the program
     connect(m_list, &ReportListView::itemDoubleClicked, this, &PigSalesWindow::modifyPigSaleOnDoubleClick);
     connect(m_list, &ReportListView::itemRightClicked, this, &PigSalesWindow::showPigSalesMenu);
     connect(modify, &QAction::triggered, this, &PigSalesWindow::modifySelectedPigSale);

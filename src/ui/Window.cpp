@@ -49,6 +49,12 @@ CloseWatcher& watcher()
 namespace detail {
 void prepareWindow(QWidget* window, LoadableWindow* loadable, WindowMode mode)
 {
+    // A window opened from a modal window belongs to it: otherwise the modal window would block its
+    // input (the print settings opened from the ledger, the query windows are opened from the main
+    // window, which is not modal).
+    if (!window->parentWidget())
+        if (QWidget* owner = modalOwner())
+            window->setParent(owner, window->windowFlags() | Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (mode == WindowMode::Modal)
         window->setWindowModality(Qt::ApplicationModal);
@@ -69,6 +75,11 @@ bool isDestroyed(const QWidget* window)
     return window->property(destroyedProperty).toBool();
 }
 } // namespace detail
+
+QWidget* modalOwner()
+{
+    return QApplication::activeModalWidget();
+}
 
 void setUpWindowFrame(QWidget* window, const QString& name, const QString& caption, const QSize& size,
                       const QPoint& position)

@@ -47,6 +47,9 @@ template <class W, class... Args> W* loadWindow(WindowMode mode, Args&&... args)
     return window;
 }
 
+// The modal window that a new window must belong to so that it can take input, or null.
+QWidget* modalOwner();
+
 // The frame of a window as its design gives it: its design name, caption and fixed size, placed at
 // (50, 50) unless the design says otherwise.
 void setUpWindowFrame(QWidget* window, const QString& name, const QString& caption, const QSize& size,

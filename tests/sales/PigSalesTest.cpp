@@ -456,7 +456,7 @@ TEST_F(PigSalesTest, saveWithoutTheDatabaseDoesNothing)
 TEST_F(PigSalesTest, printHandsTheListOver)
 {
     PigSalesWindow* ledger = openLedger();
-    ledger->printPigSales();
+    click(ledger, "按钮2");
     EXPECT_EQ(programState().printSourceList.window, ledger);
     EXPECT_EQ(programState().printSourceList.list, ledger->list());
     EXPECT_EQ(ledger->list()->objectName(), "超级列表框1");
