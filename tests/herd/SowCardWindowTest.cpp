@@ -100,17 +100,7 @@ protected:
         ASSERT_TRUE(box->isEnabled()) << box->objectName().toStdString();
         box->setDate(date);
     }
-    static void click(QWidget* w, const QString& name)
-    {
-        QPushButton* target = button(w, name);
-        const QPointF centre = QRectF(target->rect()).center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, target->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, target->mapToGlobal(centre), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &release);
-    }
+    static void click(QWidget* w, const QString& name) { clickButton(button(w, name)); }
     // Page 1 to 6 is a vaccine's grid; the grid's cells are typed or picked on its own page.
     static void enterSlot(QWidget* w, int page, int row, int dateColumn, const QDate& date, const QString& dose)
     {

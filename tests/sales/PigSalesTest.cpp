@@ -104,16 +104,7 @@ protected:
     }
     // Steps the unit box one item down or up, as the arrow keys do.
     static void stepUnit(QWidget* w, Qt::Key key) { QTest::keyClick(control<QComboBox>(w, "组合框1"), key); }
-    static void click(QPushButton* target)
-    {
-        const QPointF centre = QRectF(target->rect()).center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, target->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, target->mapToGlobal(centre), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &release);
-    }
+    static void click(QPushButton* target) { clickButton(target); }
     static void click(QWidget* w, const QString& name) { click(control<QPushButton>(w, name)); }
 };
 

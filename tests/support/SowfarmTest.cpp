@@ -8,7 +8,9 @@
 #include "ui/PrintDialog.h"
 #include "ui/ProgramState.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
@@ -127,6 +129,26 @@ QStringList SowfarmTest::boxTexts() const
     for (const MessageBoxCall& call : boxes)
         texts.append(call.text);
     return texts;
+}
+
+void SowfarmTest::clickButton(QAbstractButton* target)
+{
+    ASSERT_NE(target, nullptr);
+    const QPointF centre = QRectF(target->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, target->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, target->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+void SowfarmTest::clickButton(QWidget* window, const QString& name)
+{
+    auto* target = window->findChild<QAbstractButton*>(name);
+    EXPECT_NE(target, nullptr) << name.toStdString();
+    if (target)
+        clickButton(target);
 }
 
 void SowfarmTest::processEvents()

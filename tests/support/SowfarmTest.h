@@ -12,6 +12,8 @@
 
 // The shared fixture: a fresh run directory with a new database, the program-wide words reset,
 // the clock real, and every message box recorded and answered by the test.
+class QAbstractButton;
+
 class SowfarmTest : public ::testing::Test
 {
 protected:
@@ -44,6 +46,12 @@ protected:
     // Prints: every print dialog is answered by sending the job to the next PDF file in the run
     // directory; these are the files printed so far.
     QStringList printedPdfs;
+
+    // Clicks a button as the user does: press and release on its centre, delivered at once even
+    // while a modal window is open.
+    static void clickButton(QAbstractButton* target);
+    // The button of a window by its design name.
+    static void clickButton(QWidget* window, const QString& name);
 
     // Lets posted events and deferred deletions run.
     static void processEvents();
