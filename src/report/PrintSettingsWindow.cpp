@@ -89,6 +89,10 @@ constexpr int presetOddColor = (239 << 16) | (239 << 8) | 222;
 PrintSettingsWindow::PrintSettingsWindow()
 {
     setUpWindowFrame(this, QStringLiteral("PrintSettingsWindow"), QStringLiteral("打印预览设置"), QSize(613, 432));
+    // The design's small controls are laid out for a 12-pixel font: their captions fit only in it.
+    QFont designFont = font();
+    designFont.setPixelSize(12);
+    setFont(designFont);
 
     label(this, QStringLiteral("标签3"), QStringLiteral("选择要打印的列:"), 7, 13, 103, 14);
     m_columnList = place(new CheckListBox(this), QStringLiteral("显示列表框"), 8, 32, 104, 197);
