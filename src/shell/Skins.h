@@ -1,4 +1,31 @@
 #pragma once
 
-// Applies the program's skin number n to every window of the run.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// The skins the program carries, numbered from 1.
+constexpr int skinCount = 33;
+
+// The bytes of skin n as the program stores them; empty outside 1 to skinCount.
+QByteArray skinBytes(int skinNumber);
+
+// The skin kit's library as the program carries it, and the hidden file it is written to in the run
+// directory.
+QByteArray skinLibraryImage();
+QString skinLibraryPath();
+
+// Writes the skin kit's library into the run directory unless a file of that name is there already.
+void ensureSkinLibrary();
+
+// Applies the program's skin number n to every window of the run. The kit is loaded only when the
+// library file holds exactly the carried image; otherwise the windows keep the desktop's look.
 void applySkin(int skinNumber);
+
+// The kit's entry point: skin bytes, their count, a password, hue, saturation, brightness.
+using SkinAttachEntry = int (*)(const unsigned char*, int, const char*, int, int, int);
+// Every hand-over to the kit goes through this call, which by default calls the entry point with
+// the arguments. Tests set their own to see what the kit is given; an empty one restores the default.
+using SkinAttachCall = std::function<int(SkinAttachEntry entry, const unsigned char* bytes, int count,
+                                         const char* password, int hue, int saturation, int brightness)>;
+void setSkinAttachCall(SkinAttachCall call);
