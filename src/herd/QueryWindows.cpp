@@ -6,16 +6,21 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 DirectoryQueryWindow::DirectoryQueryWindow(const Design& design, QWidget* parent)
     : QWidget(parent), m_label(new QLabel(design.label, this)), m_dateBox(new DateBox(this)),
       m_findButton(new QPushButton(QStringLiteral("查找"), this))
 {
     setUpWindowFrame(this, design.objectName, design.caption, QSize(391, 115));
-    placeControl(m_label, QStringLiteral("标签1"), design.labelGeometry);
-    m_label->setWordWrap(true);
-    placeControl(m_dateBox, QStringLiteral("日期框1"), design.dateBoxGeometry);
-    placeControl(m_findButton, QStringLiteral("按钮1"), design.buttonGeometry);
+    // The label stays on one line: where its text is wider than its design box, the box grows and the
+    // date box and the button move right by as much (the window has room for it).
+    QRect label = design.labelGeometry;
+    label.setWidth(std::max(label.width(), m_label->fontMetrics().horizontalAdvance(design.label) + 2));
+    const int shift = std::max(0, label.right() + 4 - design.dateBoxGeometry.left());
+    placeControl(m_label, QStringLiteral("标签1"), label);
+    placeControl(m_dateBox, QStringLiteral("日期框1"), design.dateBoxGeometry.translated(shift, 0));
+    placeControl(m_findButton, QStringLiteral("按钮1"), design.buttonGeometry.translated(shift, 0));
 }
 
 void DirectoryQueryWindow::runQuery(int filterKind)

@@ -6,9 +6,9 @@
 #include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
-#include "ui/MessageBox.h"
 #include "ui/StatusBar.h"
 #include "ui/Window.h"
 
@@ -178,14 +178,29 @@ void SowDirectory::showAllCards()
     showAddedCards(AllCards);
 }
 
+namespace {
+// A query window belongs to the main window, so that it stays in front of it; choosing its entry
+// again brings the open one forward rather than opening a second copy.
+template <class W> void openQueryWindow(QWidget* mainWindow)
+{
+    if (W* open = findWindow<W>()) {
+        open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    loadWindow<W>(WindowMode::Modeless, mainWindow);
+}
+} // namespace
+
 void SowDirectory::openFarrowingQuery()
 {
-    loadWindow<FarrowingQueryWindow>(WindowMode::Modeless);
+    openQueryWindow<FarrowingQueryWindow>(m_list1->window());
 }
 
 void SowDirectory::openBreedableQuery()
 {
-    loadWindow<BreedableQueryWindow>(WindowMode::Modeless);
+    openQueryWindow<BreedableQueryWindow>(m_list1->window());
 }
 
 void SowDirectory::onDirectoryList1Focused()

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <algorithm>
 
 namespace {
 template <class W> W* place(W* widget, const QString& name, int x, int y, int width, int height)
@@ -21,21 +22,45 @@ template <class W> W* place(W* widget, const QString& name, int x, int y, int wi
     widget->setGeometry(x, y, width, height);
     return widget;
 }
+
+// A label whose text is wider than its design box grows to the left, so that it still ends
+// beside its box and shows its colon.
+QLabel* rightAlignedLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int width,
+                          int height)
+{
+    auto* label = place(new QLabel(text, parent), name, x, y, width, height);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int needed = label->fontMetrics().horizontalAdvance(text) + 2;
+    if (needed > width)
+        label->setGeometry(std::max(0, x + width - needed), y, needed, height);
+    return label;
+}
 } // namespace
 
 FormulaWindow::FormulaWindow(PrintSettingsWindow* settingsWindow) : m_settingsWindow(settingsWindow)
 {
     setUpWindowFrame(this, QStringLiteral("FormulaWindow"), QStringLiteral("公式设置"), QSize(380, 231));
-    place(new QLabel(QStringLiteral("新增列名:"), this), QStringLiteral("标签4"), 32, 20, 51, 16);
+    // Laid out, like the print settings it belongs to, for a 12-pixel font.
+    QFont designFont = font();
+    designFont.setPixelSize(12);
+    setFont(designFont);
+    rightAlignedLabel(this, QStringLiteral("标签4"), QStringLiteral("新增列名:"), 32, 20, 51, 16);
     m_nameEdit = place(new QLineEdit(this), QStringLiteral("新列名编辑框"), 88, 16, 88, 17);
-    place(new QLabel(QStringLiteral("相关计算列:"), this), QStringLiteral("标签1"), 19, 44, 65, 16);
+    rightAlignedLabel(this, QStringLiteral("标签1"), QStringLiteral("相关计算列:"), 19, 44, 65, 16);
     m_columnCombo = place(new QComboBox(this), QStringLiteral("列内容"), 88, 41, 88, 20);
-    place(new QLabel(QStringLiteral("公式:"), this), QStringLiteral("标签2"), 54, 67, 27, 16);
+    rightAlignedLabel(this, QStringLiteral("标签2"), QStringLiteral("公式:"), 54, 67, 27, 16);
     m_formulaEdit = place(new QPlainTextEdit(this), QStringLiteral("公式编辑框"), 88, 67, 264, 31);
-    place(new QLabel(QStringLiteral("运算符号说明：支持嵌套括号、“^”、“+”、“-”、“*”、“/”"), this),
-          QStringLiteral("标签5"), 56, 108, 294, 23);
-    place(new QLabel(QStringLiteral("公式样式:[第一列]*12(52+13)/(14-3)-[第三列]"), this), QStringLiteral("标签3"), 57,
-          135, 264, 16);
+    m_formulaEdit->setTabChangesFocus(true);
+    // The operator help is longer than one line of its box: it wraps, and the pattern line below
+    // moves down to make room.
+    auto* help = place(new QLabel(QStringLiteral("运算符号说明：支持嵌套括号、“^”、“+”、“-”、“*”、“/”"), this),
+                       QStringLiteral("标签5"), 56, 108, 294, 23);
+    help->setWordWrap(true);
+    help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    help->setFixedHeight(std::max(23, help->heightForWidth(294)));
+    auto* pattern = place(new QLabel(QStringLiteral("公式样式:[第一列]*12(52+13)/(14-3)-[第三列]"), this),
+                          QStringLiteral("标签3"), 57, std::max(135, help->geometry().bottom() + 3), 264, 16);
+    pattern->setFixedWidth(std::max(264, pattern->fontMetrics().horizontalAdvance(pattern->text()) + 2));
     m_okButton = place(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("确定"), 80, 166, 80, 24);
     m_cancelButton = place(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("取消"), 200, 166, 80, 24);
 

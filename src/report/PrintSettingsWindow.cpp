@@ -107,6 +107,7 @@ PrintSettingsWindow::PrintSettingsWindow()
     m_dateEdit = place(new QLineEdit(this), QStringLiteral("日期"), 183, 40, 149, 18);
     label(this, QStringLiteral("标签9"), QStringLiteral("备注:"), 146, 64, 28, 16);
     m_remarksEdit = place(new QPlainTextEdit(this), QStringLiteral("备注"), 183, 67, 260, 62);
+    m_remarksEdit->setTabChangesFocus(true);
 
     auto* paperBox =
         place(new QGroupBox(QStringLiteral("纸张设置:"), this), QStringLiteral("分组框2"), 123, 146, 188, 78);

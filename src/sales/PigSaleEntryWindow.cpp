@@ -96,6 +96,7 @@ PigSaleEntryWindow::PigSaleEntryWindow(QWidget* parent) : QWidget(parent)
     m_remarksEdit = new QPlainTextEdit(m_frame);
     placeControl(m_remarksEdit, QStringLiteral("编辑框8"), QRect(48, 296, 144, 80));
     m_remarksEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_remarksEdit->setTabChangesFocus(true);
 
     m_saveButton = new QPushButton(QStringLiteral("确定添加"), m_frame);
     placeControl(m_saveButton, QStringLiteral("按钮1"), QRect(40, 384, 136, 32));

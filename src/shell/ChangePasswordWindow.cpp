@@ -25,10 +25,10 @@ ChangePasswordWindow::ChangePasswordWindow(QWidget* parent)
 
     placeControl(m_passwordLabel, QStringLiteral("标签5"), QRect(28, 16, 48, 24));
     placeControl(m_passwordEdit, QStringLiteral("编辑框4"), QRect(76, 16, 112, 23));
-    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    makePasswordInput(m_passwordEdit);
     placeControl(m_confirmLabel, QStringLiteral("标签4"), QRect(16, 45, 60, 24));
     placeControl(m_confirmEdit, QStringLiteral("编辑框3"), QRect(76, 45, 112, 23));
-    m_confirmEdit->setEchoMode(QLineEdit::Password);
+    makePasswordInput(m_confirmEdit);
     placeControl(m_changeButton, QStringLiteral("按钮1"), QRect(200, 24, 88, 32));
 
     connect(m_changeButton, &QPushButton::clicked, this, &ChangePasswordWindow::changePassword);

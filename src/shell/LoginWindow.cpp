@@ -39,12 +39,14 @@ LoginWindow::LoginWindow(QWidget* parent)
 
     placeControl(m_passwordLabel, QStringLiteral("透明标签1"), QRect(16, 29, 104, 24));
     placeControl(m_passwordEdit, QStringLiteral("编辑框1"), QRect(112, 29, 184, 24));
-    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    makePasswordInput(m_passwordEdit);
     placeControl(m_rememberBox, QStringLiteral("选择框1"), QRect(82, 77, 70, 24));
     placeControl(m_signInButton, QStringLiteral("按钮1"), QRect(160, 72, 88, 32));
     placeControl(m_versionLabel, QStringLiteral("透明标签2"), QRect(271, 88, 32, 16));
 
     connect(m_signInButton, &QPushButton::clicked, this, &LoginWindow::onSignInClicked);
+    // Enter in the password box signs in as the button does.
+    connect(m_passwordEdit, &QLineEdit::returnPressed, this, &LoginWindow::onSignInClicked);
     connect(m_rememberBox, &QCheckBox::clicked, this, &LoginWindow::onRememberPasswordClicked);
 }
 

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -60,6 +61,24 @@ int truncated(double value)
 }
 } // namespace
 
+int trayActionCode(QSystemTrayIcon::ActivationReason reason)
+{
+    // Qt numbers a left click 3, the code the tray handler reads as the right button: only the
+    // context action (the right button) is given that code.
+    switch (reason) {
+    case QSystemTrayIcon::Context:
+        return trayRightButton;
+    case QSystemTrayIcon::Trigger:
+        return 1;
+    case QSystemTrayIcon::DoubleClick:
+        return 2;
+    case QSystemTrayIcon::MiddleClick:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 MainWindowLayout computeMainWindowLayout(int width, int height, int titleWidth, const int buttonWidths[3])
 {
     const double w = width;
@@ -68,8 +87,14 @@ MainWindowLayout computeMainWindowLayout(int width, int height, int titleWidth, 
     l.listWidth = truncated(w * 0.417);
     l.cardNumberColumnWidth = truncated(w * 0.31);
     l.listHeight = truncated(h * 0.714);
-    l.list1Left = 80;
-    l.list2Left = truncated((w - 80) - l.listWidth);
+    // The lists stand 80 pixels in from the edges while that leaves them apart; in a smaller window
+    // both margins shrink alike, so the lists stay side by side with a gap between them and neither
+    // covers the other's scroll bar.
+    constexpr int margin = 80;
+    constexpr int minimumGap = 7; // the gap at the design size
+    const int fittingMargin = std::max(0, (width - 2 * l.listWidth - minimumGap) / 2);
+    l.list1Left = std::min(margin, fittingMargin);
+    l.list2Left = truncated((w - l.list1Left) - l.listWidth);
     l.titleLeft = truncated(w / 2 - titleWidth / 2.0);
     l.titleTop = truncated(h * 0.014);
     l.listTop = truncated(h * 0.09);
@@ -105,12 +130,9 @@ MainWindow::MainWindow(QWidget* parent)
         const char* name;
         QRect geometry;
     } controls[] = {
-        {m_titleLabel, "透明标签1", QRect(320, 10, 352, 40)},
-        {m_list1, "超级列表框1", QRect(144, 65, 416, 500)},
-        {m_list2, "超级列表框2", QRect(575, 65, 416, 500)},
-        {m_healthCareButton, "按钮1", QRect(329, 583, 96, 30)},
-        {m_dewormingButton, "按钮2", QRect(449, 583, 96, 30)},
-        {m_pigSalesButton, "按钮3", QRect(569, 583, 96, 30)},
+        {m_titleLabel, "透明标签1", QRect(320, 10, 352, 40)},  {m_list1, "超级列表框1", QRect(144, 65, 416, 500)},
+        {m_list2, "超级列表框2", QRect(575, 65, 416, 500)},    {m_healthCareButton, "按钮1", QRect(329, 583, 96, 30)},
+        {m_dewormingButton, "按钮2", QRect(449, 583, 96, 30)}, {m_pigSalesButton, "按钮3", QRect(569, 583, 96, 30)},
     };
     for (const auto& c : controls) {
         c.widget->setParent(m_surface);
@@ -220,9 +242,7 @@ void MainWindow::onMainWindowCreated()
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_trayIcon = new QSystemTrayIcon(programIcon(), this);
         connect(m_trayIcon, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    onTrayEvent(reason == QSystemTrayIcon::Context ? trayRightButton : static_cast<int>(reason));
-                });
+                [this](QSystemTrayIcon::ActivationReason reason) { onTrayEvent(trayActionCode(reason)); });
         m_trayIcon->show();
     }
     applyCompanyName();

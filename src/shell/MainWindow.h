@@ -30,6 +30,9 @@ struct MainWindowLayout
 };
 MainWindowLayout computeMainWindowLayout(int width, int height, int titleWidth, const int buttonWidths[3]);
 
+// The tray handler's action code of a tray activation: 3 for the right button only.
+int trayActionCode(QSystemTrayIcon::ActivationReason reason);
+
 // The window the user works in once signed in: the sow directory, the menus, three buttons for the
 // farm-wide sheets and the ledger, the clock and the tray icon.
 class MainWindow : public QMainWindow, public LoadableWindow

@@ -132,6 +132,12 @@ protected:
             option->features |= QStyleOptionViewItem::WrapText;
         else
             option->features &= ~QStyleOptionViewItem::WrapText;
+        // A date column shows its dates in the form of the date boxes ("2026年03月05日"); the cell
+        // keeps its text as stored.
+        if (m_grid->columnFormat(index.column()) == DateFormatCode) {
+            if (const QDateTime date = textToDateTime(option->text); date.isValid())
+                option->text = formatDate(date, QStringLiteral("%y年%m月%d日"));
+        }
     }
 
     bool eventFilter(QObject* object, QEvent* event) override

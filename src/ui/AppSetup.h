@@ -1,5 +1,10 @@
 #pragma once
 
 // Program-wide look set once at start-up (the program and the tests alike): the Chinese font
-// families the windows name map to a font that renders and prints Chinese.
+// families the windows name map to a font that renders and prints Chinese, and Qt's own dialogs,
+// menus and buttons speak Chinese.
 void setUpApplicationLook();
+
+// Loads Qt's own Chinese texts (qtbase_zh_CN) once; false when they are not installed, and Qt then
+// speaks English.
+bool installQtTranslation();

@@ -2,6 +2,9 @@
 
 #include "platform/Text.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+
 DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
@@ -20,4 +23,16 @@ void DateBox::setValue(const QDateTime& value)
 {
     if (value.isValid())
         setDate(value.date());
+}
+
+void DateBox::keyPressEvent(QKeyEvent* event)
+{
+    // A digit typed with nothing selected overwrites the part (year, month, day) under the cursor;
+    // the box itself would take digits only into a selected part and ignore them otherwise. While
+    // a part is half typed the box shows more than its date, and the next digit goes on with it.
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.front().isDigit() && !lineEdit()->hasSelectedText() &&
+        lineEdit()->text() == textFromDateTime(dateTime()))
+        setSelectedSection(currentSection());
+    QDateEdit::keyPressEvent(event);
 }

@@ -14,4 +14,7 @@ public:
     QDateTime value() const;
     // Sets the date (its time of day is dropped); an invalid value leaves the box as it is.
     void setValue(const QDateTime& value);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -14,9 +14,9 @@ struct FontChoice
     int color = 0;
 };
 
-// The one way the program asks the user for a font: the platform's font dialog, starting from
-// `font`. True when the user confirmed; `font` then holds the choice (the colour stays as it was:
-// Qt's dialog has no colour). On cancel `font` is unchanged.
+// The one way the program asks the user for a font: the font dialog with a colour row, starting from
+// `font`. True when the user confirmed; `font` then holds the choice (a family left unchanged keeps
+// its name). On cancel `font` is unchanged.
 bool chooseFont(FontChoice& font, QWidget* parent = nullptr);
 
 // Tests answer the font dialog instead of the user.

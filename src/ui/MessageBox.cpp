@@ -1,8 +1,10 @@
 #include "ui/MessageBox.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 MessageBoxResponder& responder()
@@ -10,6 +12,24 @@ MessageBoxResponder& responder()
     static MessageBoxResponder r;
     return r;
 }
+
+// The window the box belongs to: the one the user works in, so the box opens centred over it.
+QWidget* ownerWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget* owner = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->isWindow() && !widget->windowTitle().isEmpty())
+            owner = widget;
+    }
+    return owner;
+}
+
+// A box without a title of its own shows the program's name rather than the executable's.
+const QString untitledCaption = QStringLiteral("母猪管理系统");
 } // namespace
 
 void setMessageBoxResponder(MessageBoxResponder r)
@@ -22,9 +42,10 @@ MessageResult messageBox(const QString& text, MessageButtons buttons, MessageIco
     if (responder())
         return responder()(MessageBoxCall{text, buttons, icon, title});
 
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(ownerWindow());
     box.setText(text);
-    box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    const QString caption = title.isEmpty() ? untitledCaption : title;
+    box.setWindowTitle(caption);
     box.setIcon(icon == MessageIcon::Error         ? QMessageBox::Critical
                 : icon == MessageIcon::Information ? QMessageBox::Information
                                                    : QMessageBox::NoIcon);
@@ -48,6 +69,13 @@ MessageResult messageBox(const QString& text, MessageButtons buttons, MessageIco
     for (const auto& [button, caption] : captions) {
         if (QAbstractButton* b = box.button(button))
             b->setText(caption);
+    }
+    // The box sizes itself to its text only; the frame's caption, its icon and its buttons need room
+    // as well, or the desktop cuts the caption short ("恭… 统").
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int captionWidth = box.fontMetrics().horizontalAdvance(caption) * 3 / 2 + 140;
+        grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
+                      0, 1, grid->columnCount());
     }
     // A message box is the platform's own modal dialog: it waits for the user's answer.
     switch (box.exec()) {

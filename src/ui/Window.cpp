@@ -2,7 +2,10 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QLineEdit>
 #include <QObject>
+#include <QTabWidget>
+#include <algorithm>
 
 namespace {
 const char* const destroyedProperty = "sowfarmDestroyed";
@@ -95,6 +98,62 @@ void placeControl(QWidget* control, const QString& name, const QRect& geometry)
 {
     control->setObjectName(name);
     control->setGeometry(geometry);
+}
+
+void makePasswordInput(QLineEdit* edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    // The desktop style masks with a dot; the program's password boxes show "*".
+    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
+void orderTabByPosition(QWidget* window)
+{
+    // The controls Tab stops at: a control made of inner widgets (a date box, a grid) counts once;
+    // a tab control is a container whose tab bar and pages' controls are stops of their own.
+    QList<QWidget*> controls;
+    const auto isControl = [](const QWidget* widget) {
+        return (widget->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QTabWidget*>(widget);
+    };
+    const auto isStop = [window, &isControl](QWidget* widget) {
+        if (!isControl(widget) || widget->isWindow())
+            return false;
+        for (QWidget* p = widget->parentWidget(); p && p != window; p = p->parentWidget()) {
+            if (p->isWindow() || isControl(p))
+                return false;
+        }
+        return true;
+    };
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (isStop(widget))
+            controls.append(widget);
+    }
+    struct Stop
+    {
+        QWidget* widget;
+        QRect rect;
+    };
+    QList<Stop> stops;
+    for (QWidget* widget : controls)
+        stops.append({widget, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.rect.top() < b.rect.top(); });
+    // A row: the controls whose middle lies beside the first control of the row (labels and
+    // buttons of one line differ in top by a few pixels).
+    QList<Stop> ordered;
+    for (qsizetype i = 0; i < stops.size();) {
+        const QRect first = stops[i].rect;
+        qsizetype end = i + 1;
+        while (end < stops.size() && stops[end].rect.center().y() <= first.bottom())
+            ++end;
+        QList<Stop> row = stops.mid(i, end - i);
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Stop& a, const Stop& b) { return a.rect.left() < b.rect.left(); });
+        ordered += row;
+        i = end;
+    }
+    for (qsizetype i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1].widget, ordered[i].widget);
 }
 
 void destroyWindow(QWidget* window)

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <utility>
 
+class QLineEdit;
+
 // What every window of the program offers loadWindow: its created handler.
 class LoadableWindow
 {
@@ -42,6 +44,7 @@ template <class W, class... Args> W* loadWindow(WindowMode mode, Args&&... args)
     auto* window = new W(std::forward<Args>(args)...);
     detail::prepareWindow(window, window, mode);
     window->created();
+    orderTabByPosition(window);
     if (window->shownAtLoad() && !detail::isDestroyed(window))
         detail::showLoadedWindow(window);
     return window;
@@ -56,6 +59,13 @@ void setUpWindowFrame(QWidget* window, const QString& name, const QString& capti
                       const QPoint& position = QPoint(50, 50));
 // Gives a control its design name and its place within its parent.
 void placeControl(QWidget* control, const QString& name, const QRect& geometry);
+
+// Makes an edit box a password input: every typed character shows as "*".
+void makePasswordInput(QLineEdit* edit);
+
+// Gives the window's controls the Tab order of reading: left to right along a row, rows from top
+// to bottom.
+void orderTabByPosition(QWidget* window);
 
 // Runs the window's willBeDestroyed handler, closes it and frees it once control returns to the
 // event loop.

@@ -3,6 +3,7 @@
 #include "herd/HealthCareSheetWindow.h"
 #include "ui/ProgramState.h"
 
+#include <QPushButton>
 #include <tuple>
 
 namespace {
@@ -225,6 +226,20 @@ TEST_P(CareSheetWindowTest, PrintRunsOverPagesWithTitleAndTexts)
         << text.left(100).toStdString();
     EXPECT_TRUE(text.contains("2026年1月1日" + sheet().labels[0] + "最后一块的意见"));
     EXPECT_GE(pdfPageCount(pdf), 2);
+}
+
+TEST_P(CareSheetWindowTest, TabRunsLeftToRightAcrossTheButtons)
+{
+    SheetWindow* w = open();
+    // The stops after the grid, in the order Tab reaches them.
+    QStringList order;
+    QWidget* start = w->findChild<QWidget*>("高级表格1");
+    for (QWidget* next = start->nextInFocusChain(); next != start; next = next->nextInFocusChain()) {
+        if (qobject_cast<QPushButton*>(next) && next->window() == w)
+            order.append(next->objectName());
+    }
+    // 打印预览, 打印, 保 存 as they stand from left to right.
+    EXPECT_EQ(order, (QStringList{"按钮1", "按钮2", "按钮3"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, CareSheetWindowTest, ::testing::ValuesIn(careSheets),

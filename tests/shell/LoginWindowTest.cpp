@@ -1,8 +1,8 @@
+#include "shell/LoginWindow.h"
 #include "SowfarmTest.h"
 #include "platform/DataProtection.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
 
@@ -56,6 +56,17 @@ TEST_F(LoginWindowTest, correctPasswordOpensMainWindowAndClosesSignIn)
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(mainWindowOpen());
     EXPECT_EQ(findWindow<LoginWindow>(), nullptr);
+}
+
+TEST_F(LoginWindowTest, enterInThePasswordBoxSignsIn)
+{
+    LoginWindow* w = open();
+    QTest::keyClick(passwordBox(w), Qt::Key_Return);
+    EXPECT_EQ(boxTexts(), QStringList{"请输入密码！"});
+    QTest::keyClicks(passwordBox(w), initialPassword());
+    QTest::keyClick(passwordBox(w), Qt::Key_Return);
+    processEvents();
+    EXPECT_TRUE(mainWindowOpen());
 }
 
 TEST_F(LoginWindowTest, refusals)

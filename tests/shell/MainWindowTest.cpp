@@ -1,17 +1,19 @@
+#include "shell/MainWindow.h"
 #include "SowfarmTest.h"
 #include "herd/DewormingSheetWindow.h"
 #include "herd/HealthCareSheetWindow.h"
+#include "herd/QueryWindows.h"
 #include "herd/SowCardWindow.h"
 #include "herd/SowDirectory.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "sales/PigSalesWindow.h"
 #include "shell/LoginWindow.h"
-#include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
 #include "ui/StatusBar.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,17 +39,18 @@ TEST_F(MainWindowTest, layoutOfTheDesignExamples)
     const struct
     {
         int w, h;
-        int listWidth, listHeight, listTop, list2Left, column2, titleLeft, titleTop, b1, b2, b3, buttonTop;
+        int listWidth, listHeight, listTop, list1Left, list2Left, column2, titleLeft, titleTop, b1, b2, b3, buttonTop;
     } cases[] = {
-        {999, 720, 416, 514, 64, 503, 309, 323, 10, 329, 449, 569, 599},
-        {800, 600, 333, 428, 54, 387, 248, 224, 8, 264, 384, 504, 499},
+        {999, 720, 416, 514, 64, 80, 503, 309, 323, 10, 329, 449, 569, 599},
+        // Below the design size the margins shrink so that the lists never overlap.
+        {800, 600, 333, 428, 54, 63, 404, 248, 224, 8, 264, 384, 504, 499},
     };
     for (const auto& c : cases) {
         const MainWindowLayout l = computeMainWindowLayout(c.w, c.h, 352, buttons);
         EXPECT_EQ(l.listWidth, c.listWidth);
         EXPECT_EQ(l.listHeight, c.listHeight);
         EXPECT_EQ(l.listTop, c.listTop);
-        EXPECT_EQ(l.list1Left, 80);
+        EXPECT_EQ(l.list1Left, c.list1Left);
         EXPECT_EQ(l.list2Left, c.list2Left);
         EXPECT_EQ(l.cardNumberColumnWidth, c.column2);
         EXPECT_EQ(l.titleLeft, c.titleLeft);
@@ -62,11 +65,54 @@ TEST_F(MainWindowTest, layoutOfTheDesignExamples)
     MainWindow* w = open();
     w->resize(800, 600);
     auto* list2 = w->findChild<ReportListView*>("超级列表框2");
-    EXPECT_EQ(list2->geometry(), QRect(387, 54, 333, 428));
+    EXPECT_EQ(list2->geometry(), QRect(404, 54, 333, 428));
     EXPECT_EQ(list2->columnWidth(2), 248);
     EXPECT_EQ(list2->columnWidth(1), 100);
     EXPECT_EQ(w->findChild<QPushButton*>("按钮3")->pos(), QPoint(504, 499));
     EXPECT_EQ(w->findChild<QLabel*>("透明标签1")->pos(), QPoint(224, 8));
+
+    // From the design size down to 800 x 600 the lists stay side by side, apart, with the same
+    // margin on both sides.
+    const int widths[3] = {96, 96, 96};
+    for (int width = 999; width >= 800; --width) {
+        const MainWindowLayout l = computeMainWindowLayout(width, 600, 352, widths);
+        EXPECT_LT(l.list1Left + l.listWidth, l.list2Left) << width;
+        EXPECT_GE(l.list1Left, 0) << width;
+        EXPECT_LE(std::abs(width - (l.list2Left + l.listWidth) - l.list1Left), 1) << width;
+    }
+}
+
+TEST_F(MainWindowTest, queryWindowsBelongToTheMainWindowAndOpenOnce)
+{
+    MainWindow* w = open();
+    QMenu* query = w->menuBar()->findChild<QMenu*>("查询");
+    for (int entry : {0, 1}) {
+        query->actions().at(entry)->trigger();
+        query->actions().at(entry)->trigger();
+    }
+    processEvents();
+    int farrowing = 0, breedable = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (qobject_cast<FarrowingQueryWindow*>(window))
+            ++farrowing;
+        if (qobject_cast<BreedableQueryWindow*>(window))
+            ++breedable;
+    }
+    EXPECT_EQ(farrowing, 1);
+    EXPECT_EQ(breedable, 1);
+    EXPECT_EQ(findWindow<FarrowingQueryWindow>()->parentWidget(), w);
+    EXPECT_EQ(findWindow<BreedableQueryWindow>()->parentWidget(), w);
+    // Their labels stay on one line, clear of the date box.
+    for (QWidget* window : {static_cast<QWidget*>(findWindow<FarrowingQueryWindow>()),
+                            static_cast<QWidget*>(findWindow<BreedableQueryWindow>())}) {
+        auto* label = window->findChild<QLabel*>("标签1");
+        EXPECT_FALSE(label->wordWrap());
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        EXPECT_LT(label->geometry().right(), window->findChild<QWidget*>("日期框1")->x());
+        EXPECT_LE(window->findChild<QWidget*>("按钮1")->geometry().right(), window->width());
+    }
 }
 
 TEST_F(MainWindowTest, namingRuleWithAndWithoutCompanyFile)
@@ -139,10 +185,14 @@ TEST_F(MainWindowTest, popupMenus)
     EXPECT_EQ(w->lastPopupMenu(), w->editMenu());
     w->lastPopupMenu()->hide();
 
-    // The tray's right button pops up "文件"; another action does nothing.
-    w->onTrayEvent(2);
-    EXPECT_EQ(w->lastPopupMenu(), w->editMenu());
-    w->onTrayEvent(3);
+    // The tray's right button pops up "文件"; a left click (Qt's code 3), a double or a middle click
+    // does nothing.
+    for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick,
+                        QSystemTrayIcon::Unknown}) {
+        w->onTrayEvent(trayActionCode(reason));
+        EXPECT_EQ(w->lastPopupMenu(), w->editMenu()) << reason;
+    }
+    w->onTrayEvent(trayActionCode(QSystemTrayIcon::Context));
     EXPECT_EQ(w->lastPopupMenu(), w->fileMenu());
     w->lastPopupMenu()->hide();
     // Offscreen there is no notification area: the program runs without a tray icon.
