@@ -14,6 +14,11 @@ BenchRunDirectory::BenchRunDirectory()
 {
     qputenv("SOWFARM_RUN_DIR", m_dir.path().toLocal8Bit());
     reloadSettings();
+    createDatabaseHere();
+}
+
+void BenchRunDirectory::createDatabaseHere()
+{
     if (!createDatabase(databaseFilePath(), settings().databasePassword, hashPassword(QStringLiteral("admin"))))
         std::abort();
 }

@@ -10,6 +10,8 @@ class BenchRunDirectory
 public:
     BenchRunDirectory();
     QString path() const { return m_dir.path(); }
+    // Creates the fresh database in the run directory SOWFARM_RUN_DIR names.
+    static void createDatabaseHere();
 
 private:
     QTemporaryDir m_dir;

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int busyTimeoutMs = 3000;
+// The engine's page cache, in KiB: a whole herd of a hundred thousand cards, or the recent years of
+// a large ledger, stays decrypted between two reads instead of the 2,000-page default.
+constexpr int pageCacheKib = 32 * 1024;
 
 // year(), month(), day() of a stored date-time text "YYYY-MM-DD HH:MM:SS" (also "YYYY/M/D");
 // NULL for anything else. Parsed by hand: a directory filter calls these for every card row.
@@ -49,7 +52,9 @@ void datePartFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_int(context, fields[part]);
 }
 
-// now(): the current local date and time in storage form, from the program's one clock.
+// now(): the current local date and time in storage form, from the program's one clock. It is
+// registered as deterministic, so a statement reads the clock once and not once per row, and a
+// comparison with it can use an index.
 void nowFunction(sqlite3_context* context, int, sqlite3_value**)
 {
     const QByteArray text = toStorageText(now()).toUtf8();
@@ -67,7 +72,7 @@ bool registerFunctions(sqlite3* db)
            sqlite3_create_function(db, "month", 1, flags, &monthPart, datePartFunction, nullptr, nullptr) ==
                SQLITE_OK &&
            sqlite3_create_function(db, "day", 1, flags, &dayPart, datePartFunction, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function(db, "now", 0, SQLITE_UTF8, nullptr, nowFunction, nullptr, nullptr) == SQLITE_OK;
+           sqlite3_create_function(db, "now", 0, flags, nullptr, nowFunction, nullptr, nullptr) == SQLITE_OK;
 }
 
 // What tells the file at a path from another file later put at the same path.
@@ -131,7 +136,8 @@ bool execute(sqlite3* db, const char* sql, QString* error)
 std::shared_ptr<EngineHandle> openEngine(const QString& path, const QString& password, QString* error)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     // The handle owns db from here on, also when the open failed.
     auto handle = std::make_shared<EngineHandle>(db);
     if (rc != SQLITE_OK) {
@@ -149,8 +155,9 @@ std::shared_ptr<EngineHandle> openEngine(const QString& path, const QString& pas
     sqlite3_busy_timeout(db, busyTimeoutMs);
     QString pragmaError;
     // WAL with NORMAL: a crash of the program loses no commit, and a commit costs no fsync.
+    const QByteArray cacheSize = "pragma cache_size=-" + QByteArray::number(pageCacheKib);
     if (!execute(db, "pragma journal_mode=wal", &pragmaError) ||
-        !execute(db, "pragma synchronous=normal", &pragmaError))
+        !execute(db, "pragma synchronous=normal", &pragmaError) || !execute(db, cacheSize.constData(), &pragmaError))
         reportEngineFailure(pragmaError + QStringLiteral(" [") + path + QLatin1Char(']'));
     if (!registerFunctions(db)) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));

@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 
 #include <QRegularExpression>
+#include <cstring>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -24,72 +25,223 @@ QString columnKey(const QString& column)
 
 } // namespace
 
+namespace {
+constexpr int typeBits = 3;
+constexpr quint32 typeMask = (1u << typeBits) - 1;
+// A length this large or larger is written in front of the bytes in the pool.
+constexpr quint32 longLength = 0xffffffffu >> typeBits;
+} // namespace
+
 void RowStore::reset(int columnCount)
 {
     m_columnCount = columnCount;
-    m_cells.clear();
-    m_pool.clear();
+    m_values = {};
+    m_meta = {};
+    m_pool = {};
 }
 
-void RowStore::copyRow(Cell* cells, sqlite3_stmt* stmt)
+void RowStore::copyRow(qsizetype first, sqlite3_stmt* stmt)
 {
+    qint64* values = m_values.data() + first;
+    quint32* meta = m_meta.data() + first;
     for (int c = 0; c < m_columnCount; ++c) {
-        Cell& cell = cells[c];
-        cell.type = sqlite3_column_type(stmt, c + 1);
-        cell.length = 0;
-        cell.integer = 0;
-        switch (cell.type) {
+        int type = sqlite3_column_type(stmt, c + 1);
+        qint64 value = 0;
+        quint32 length = 0;
+        switch (type) {
         case SQLITE_INTEGER:
-            cell.integer = sqlite3_column_int64(stmt, c + 1);
+            value = sqlite3_column_int64(stmt, c + 1);
             break;
-        case SQLITE_FLOAT:
-            cell.real = sqlite3_column_double(stmt, c + 1);
+        case SQLITE_FLOAT: {
+            const double real = sqlite3_column_double(stmt, c + 1);
+            std::memcpy(&value, &real, sizeof value);
             break;
+        }
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const void* bytes = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c + 1))
-                                                         : sqlite3_column_blob(stmt, c + 1);
-            cell.length = sqlite3_column_bytes(stmt, c + 1);
-            cell.offset = m_pool.size();
-            m_pool.append(static_cast<const char*>(bytes), cell.length);
+            const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c + 1))
+                                                   : sqlite3_column_blob(stmt, c + 1);
+            const qint64 size = sqlite3_column_bytes(stmt, c + 1);
+            value = m_pool.size();
+            if (size >= qint64(longLength)) {
+                length = longLength;
+                m_pool.append(reinterpret_cast<const char*>(&size), sizeof size);
+            } else {
+                length = quint32(size);
+            }
+            m_pool.append(static_cast<const char*>(data), size);
             break;
         }
         default:
-            cell.type = 0;
+            type = 0;
         }
+        values[c] = value;
+        meta[c] = (length << typeBits) | quint32(type);
     }
 }
 
 void RowStore::appendRow(sqlite3_stmt* stmt)
 {
-    const qsizetype first = m_cells.size();
-    m_cells.resize(first + m_columnCount);
-    copyRow(m_cells.data() + first, stmt);
+    const qsizetype first = m_meta.size();
+    m_values.resize(first + m_columnCount);
+    m_meta.resize(first + m_columnCount);
+    copyRow(first, stmt);
 }
 
 void RowStore::replaceRow(int row, sqlite3_stmt* stmt)
 {
     // The old texts stay in the pool unused; a recordset lives only as long as its window's work.
-    copyRow(m_cells.data() + qsizetype(row) * m_columnCount, stmt);
+    copyRow(cellIndex(row, 0), stmt);
+}
+
+int RowStore::type(int row, int column) const
+{
+    return holds(row, column) ? int(m_meta.at(cellIndex(row, column)) & typeMask) : 0;
+}
+
+double RowStore::real(int row, int column) const
+{
+    double value;
+    const qint64 bits = m_values.at(cellIndex(row, column));
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+QByteArrayView RowStore::bytes(int row, int column) const
+{
+    const qsizetype cell = cellIndex(row, column);
+    qint64 offset = m_values.at(cell);
+    qint64 length = m_meta.at(cell) >> typeBits;
+    if (length == longLength) {
+        std::memcpy(&length, m_pool.constData() + offset, sizeof length);
+        offset += sizeof length;
+    }
+    return QByteArrayView(m_pool.constData() + offset, length);
 }
 
 QVariant RowStore::value(int row, int column) const
 {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
-        return QVariant();
-    const Cell& cell = m_cells.at(qsizetype(row) * m_columnCount + column);
-    switch (cell.type) {
+    switch (type(row, column)) {
     case SQLITE_INTEGER:
-        return QVariant(cell.integer);
+        return QVariant(integer(row, column));
     case SQLITE_FLOAT:
-        return QVariant(cell.real);
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(m_pool.constData() + cell.offset, cell.length));
+        return QVariant(real(row, column));
+    case SQLITE_TEXT: {
+        const QByteArrayView text = bytes(row, column);
+        return QVariant(QString::fromUtf8(text.data(), text.size()));
+    }
     case SQLITE_BLOB:
-        return QVariant(QByteArray(m_pool.constData() + cell.offset, cell.length));
+        return QVariant(bytes(row, column).toByteArray());
     default:
         return QVariant();
     }
+}
+
+int RecordRows::position(const QString& column) const
+{
+    if (const auto exact = m_exactIndex.constFind(column); exact != m_exactIndex.constEnd())
+        return exact.value();
+    const auto found = m_columnIndex.constFind(columnKey(column));
+    return found == m_columnIndex.constEnd() ? -1 : found.value();
+}
+
+QString RecordRows::text(int row, int position) const
+{
+    switch (m_rows.type(row, position)) {
+    case SQLITE_INTEGER:
+        return toText(m_rows.integer(row, position));
+    case SQLITE_FLOAT:
+        return toText(m_rows.real(row, position));
+    case SQLITE_TEXT: {
+        const QByteArrayView bytes = m_rows.bytes(row, position);
+        const QString text = QString::fromUtf8(bytes.data(), bytes.size());
+        if (m_dateColumns.at(position)) {
+            const QDateTime date = fromStorageText(text);
+            if (date.isValid())
+                return toText(date);
+        }
+        return text;
+    }
+    case SQLITE_BLOB: {
+        const QByteArrayView bytes = m_rows.bytes(row, position);
+        return QString::fromUtf8(bytes.data(), bytes.size());
+    }
+    default:
+        return QString();
+    }
+}
+
+double RecordRows::real(int row, int position) const
+{
+    switch (m_rows.type(row, position)) {
+    case SQLITE_INTEGER:
+        return double(m_rows.integer(row, position));
+    case SQLITE_FLOAT:
+        return m_rows.real(row, position);
+    case SQLITE_TEXT: {
+        const QByteArrayView bytes = m_rows.bytes(row, position);
+        return textToNumber(QString::fromUtf8(bytes.data(), bytes.size()));
+    }
+    default:
+        return 0.0;
+    }
+}
+
+int RecordRows::integer(int row, int position) const
+{
+    return truncateToInt(real(row, position));
+}
+
+QDateTime RecordRows::dateTime(int row, int position) const
+{
+    if (m_rows.type(row, position) != SQLITE_TEXT)
+        return QDateTime();
+    const QByteArrayView bytes = m_rows.bytes(row, position);
+    return fromStorageText(QString::fromUtf8(bytes.data(), bytes.size()));
+}
+
+QString RecordRows::text(const QVariant& value, bool dateColumn)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::LongLong:
+        return toText(value.toLongLong());
+    case QMetaType::Double:
+        return toText(value.toDouble());
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (dateColumn) {
+            const QDateTime date = fromStorageText(text);
+            if (date.isValid())
+                return toText(date);
+        }
+        return text;
+    }
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return QString();
+    }
+}
+
+double RecordRows::real(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::LongLong:
+        return double(value.toLongLong());
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::QString:
+        return textToNumber(value.toString());
+    default:
+        return 0.0;
+    }
+}
+
+QDateTime RecordRows::dateTime(const QVariant& value)
+{
+    if (value.metaType().id() != QMetaType::QString)
+        return QDateTime();
+    return fromStorageText(value.toString());
 }
 
 void Recordset::resetRecordset(const QString&)
@@ -116,29 +268,25 @@ bool Recordset::openRecordset(const QString& source, int, const QVariantList& pa
         return false;
     }
     const int count = select.columnCount();
-    m_columns.clear();
-    m_exactIndex.clear();
-    m_columnIndex.clear();
-    m_dateColumns.clear();
+    auto rows = std::make_shared<RecordRows>();
     for (int c = 1; c < count; ++c) {
         const QString name = select.columnName(c);
         const QString type = select.columnDeclaredType(c).toUpper();
-        m_columns.append(name);
-        m_exactIndex.insert(name, c - 1);
-        m_columnIndex.insert(columnKey(name), c - 1);
-        m_dateColumns.append(type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")));
+        rows->m_columns.append(name);
+        rows->m_exactIndex.insert(name, c - 1);
+        rows->m_columnIndex.insert(columnKey(name), c - 1);
+        rows->m_dateColumns.append(type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")));
     }
-    m_rows.reset(count - 1);
-    m_rowids.clear();
+    rows->m_rows.reset(count - 1);
     while (select.step()) {
-        m_rowids.append(sqlite3_column_int64(select.handle(), 0));
-        m_rows.appendRow(select.handle());
+        rows->m_rowids.append(sqlite3_column_int64(select.handle(), 0));
+        rows->m_rows.appendRow(select.handle());
     }
     if (select.failed()) {
         m_connection->setLastError(select.errorMessage());
-        closeRecordset();
         return false;
     }
+    m_rows = std::move(rows);
     m_table = translated.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
     m_current = 0;
     m_open = true;
@@ -150,12 +298,7 @@ void Recordset::closeRecordset()
 {
     m_open = false;
     m_table.clear();
-    m_columns.clear();
-    m_exactIndex.clear();
-    m_columnIndex.clear();
-    m_dateColumns.clear();
-    m_rowids.clear();
-    m_rows.reset(0);
+    m_rows.reset();
     m_current = 0;
     m_adding = false;
     m_pendingWrites.clear();
@@ -163,12 +306,12 @@ void Recordset::closeRecordset()
 
 int Recordset::recordCount() const
 {
-    return m_open ? m_rows.rowCount() : 0;
+    return m_open ? m_rows->rowCount() : 0;
 }
 
 bool Recordset::atEnd() const
 {
-    return !m_open || m_current >= m_rows.rowCount();
+    return !m_open || m_current >= m_rows->rowCount();
 }
 
 void Recordset::moveNext()
@@ -178,82 +321,53 @@ void Recordset::moveNext()
     // Changes not stored by updateRecord are dropped.
     m_adding = false;
     m_pendingWrites.clear();
-    if (m_current < m_rows.rowCount())
+    if (m_current < m_rows->rowCount())
         ++m_current;
 }
 
-int Recordset::columnIndex(const QString& column) const
+std::shared_ptr<const RecordRows> Recordset::rows() const
 {
-    if (const auto exact = m_exactIndex.constFind(column); exact != m_exactIndex.constEnd())
-        return exact.value();
-    const auto found = m_columnIndex.constFind(columnKey(column));
-    return found == m_columnIndex.constEnd() ? -1 : found.value();
+    return m_open ? m_rows : nullptr;
+}
+
+int Recordset::fieldPosition(const QString& column) const
+{
+    return m_open ? m_rows->position(column) : -1;
 }
 
 QString Recordset::columnName(const QString& column) const
 {
-    const int index = columnIndex(column);
-    return index < 0 ? column : m_columns.at(index);
+    const int position = fieldPosition(column);
+    return position < 0 ? column : m_rows->columnName(position);
 }
 
-QVariant Recordset::currentValue(const QString& column) const
+const QVariant* Recordset::pendingValue(int position, const QString& column) const
 {
-    if (!m_open)
-        return QVariant();
-    const int index = columnIndex(column);
-    if (!m_pendingWrites.isEmpty()) {
-        const QString name = index < 0 ? column : m_columns.at(index);
-        if (const auto pending = m_pendingWrites.constFind(name); pending != m_pendingWrites.constEnd())
-            return pending.value();
-    }
-    if (m_adding || atEnd() || index < 0)
-        return QVariant();
-    return m_rows.value(m_current, index);
+    if (m_pendingWrites.isEmpty())
+        return nullptr;
+    const auto pending = m_pendingWrites.constFind(position < 0 ? column : m_rows->columnName(position));
+    return pending == m_pendingWrites.constEnd() ? nullptr : &pending.value();
 }
 
-bool Recordset::isDateColumn(const QString& column) const
+bool Recordset::readsStoredRow() const
 {
-    const int index = columnIndex(column);
-    return index >= 0 && m_dateColumns.at(index);
+    return m_open && !m_adding && !atEnd();
 }
 
 QString Recordset::readTextField(const QString& column) const
 {
-    const QVariant value = currentValue(column);
-    switch (value.metaType().id()) {
-    case QMetaType::LongLong:
-        return toText(value.toLongLong());
-    case QMetaType::Double:
-        return toText(value.toDouble());
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        if (isDateColumn(column)) {
-            const QDateTime date = fromStorageText(text);
-            if (date.isValid())
-                return toText(date);
-        }
-        return text;
-    }
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
-    default:
-        return QString();
-    }
+    const int position = fieldPosition(column);
+    if (const QVariant* pending = pendingValue(position, column))
+        return RecordRows::text(*pending, position >= 0 && m_rows->isDateColumn(position));
+    return readsStoredRow() ? m_rows->text(m_current, position) : QString();
 }
 
 double Recordset::readRealField(const QString& column) const
 {
-    const QVariant value = currentValue(column);
-    switch (value.metaType().id()) {
-    case QMetaType::LongLong:
-        return double(value.toLongLong());
-    case QMetaType::Double:
-        return value.toDouble();
-    case QMetaType::QString:
-        return textToNumber(value.toString());
-    default:
-        return 0.0;
-    }
+    const int position = fieldPosition(column);
+    if (const QVariant* pending = pendingValue(position, column))
+        return RecordRows::real(*pending);
+    return readsStoredRow() ? m_rows->real(m_current, position) : 0.0;
 }
 
 int Recordset::readIntegerField(const QString& column) const
@@ -263,10 +377,42 @@ int Recordset::readIntegerField(const QString& column) const
 
 QDateTime Recordset::readDateTimeField(const QString& column) const
 {
-    const QVariant value = currentValue(column);
-    if (value.metaType().id() != QMetaType::QString)
+    const int position = fieldPosition(column);
+    if (const QVariant* pending = pendingValue(position, column))
+        return RecordRows::dateTime(*pending);
+    return readsStoredRow() ? m_rows->dateTime(m_current, position) : QDateTime();
+}
+
+QString Recordset::readTextField(int position) const
+{
+    if (position < 0 || !m_open)
+        return QString();
+    if (const QVariant* pending = pendingValue(position, QString()))
+        return RecordRows::text(*pending, m_rows->isDateColumn(position));
+    return readsStoredRow() ? m_rows->text(m_current, position) : QString();
+}
+
+int Recordset::readIntegerField(int position) const
+{
+    return truncateToInt(readRealField(position));
+}
+
+double Recordset::readRealField(int position) const
+{
+    if (position < 0 || !m_open)
+        return 0.0;
+    if (const QVariant* pending = pendingValue(position, QString()))
+        return RecordRows::real(*pending);
+    return readsStoredRow() ? m_rows->real(m_current, position) : 0.0;
+}
+
+QDateTime Recordset::readDateTimeField(int position) const
+{
+    if (position < 0 || !m_open)
         return QDateTime();
-    return fromStorageText(value.toString());
+    if (const QVariant* pending = pendingValue(position, QString()))
+        return RecordRows::dateTime(*pending);
+    return readsStoredRow() ? m_rows->dateTime(m_current, position) : QDateTime();
 }
 
 bool Recordset::hasRowToWrite() const
@@ -342,8 +488,7 @@ bool Recordset::insertNewRow()
     const qint64 rowid = sqlite3_last_insert_rowid(m_connection->handle());
     if (!readRow(rowid, -1))
         return false;
-    m_rowids.append(rowid);
-    m_current = m_rows.rowCount() - 1;
+    m_current = m_rows->rowCount() - 1;
     succeed();
     return true;
 }
@@ -358,7 +503,7 @@ bool Recordset::updateCurrentRow()
         assignments.append(quoted(it.key()) + QStringLiteral("=?"));
         values.append(it.value());
     }
-    const qint64 rowid = m_rowids.at(m_current);
+    const qint64 rowid = m_rows->rowid(m_current);
     values.append(rowid);
     Statement update(
         m_connection->handle(),
@@ -389,11 +534,22 @@ bool Recordset::readRow(qint64 rowid, int row)
             fail(QStringLiteral("the stored row could not be read back"));
         return false;
     }
-    if (row < 0)
-        m_rows.appendRow(select.handle());
-    else
-        m_rows.replaceRow(row, select.handle());
+    RecordRows& rows = writableRows();
+    if (row < 0) {
+        rows.m_rowids.append(rowid);
+        rows.m_rows.appendRow(select.handle());
+    } else {
+        rows.m_rows.replaceRow(row, select.handle());
+    }
     return true;
+}
+
+RecordRows& Recordset::writableRows()
+{
+    // Rows that a list still shows stay as they were read; the recordset goes on with its own copy.
+    if (m_rows.use_count() > 1)
+        m_rows = std::make_shared<RecordRows>(*m_rows);
+    return *m_rows;
 }
 
 QString Recordset::quotedTable() const

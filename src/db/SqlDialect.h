@@ -6,7 +6,9 @@
 // - a date literal #2026-03-05# (also #2026/3/5# and with a time of day) becomes the text
 //   '2026-03-05 00:00:00', which compares with the stored date-time texts in time order;
 // - a double-quoted text literal "猪瘟" becomes '猪瘟' (a "" inside stands for one ");
-// - "delete * from" becomes "delete from".
+// - "delete * from" becomes "delete from";
+// - year(c)=year(now()), with "and month(c)=month(now())" and "and day(c)=day(now())" after it,
+//   becomes the range of the current year, month or day on c, which an index on c serves.
 // Single-quoted literals, "?" placeholders and everything else are left as they are. A "#...#" that
 // does not hold a date is left alone, so the engine reports it.
 QString translateSql(const QString& sql);

@@ -22,6 +22,8 @@ CREATE TABLE dolmarvent_kp (
 CREATE INDEX dolmarvent_kp_母猪卡号 ON dolmarvent_kp (母猪卡号);
 CREATE INDEX dolmarvent_kp_分娩日期 ON dolmarvent_kp (分娩日期);
 CREATE INDEX dolmarvent_kp_断奶日期 ON dolmarvent_kp (断奶日期);
+-- The directory's filters by the day, month or year a card was added read a range of this index.
+CREATE INDEX dolmarvent_kp_添加时间 ON dolmarvent_kp (添加时间);
 
 -- One row per filled vaccination slot; 管理卡编号 is the card's id.
 CREATE TABLE mumy (

@@ -18,6 +18,32 @@
 namespace {
 SowDirectory* liveDirectory = nullptr;
 
+// One of the two directory lists over the cards the directory's recordset read: rows `first` to
+// `first + count - 1` of them, numbered on from `first + 1`. The texts of a row are made when the
+// list paints it.
+class DirectoryRows : public ListRows
+{
+public:
+    DirectoryRows(std::shared_ptr<const RecordRows> rows, int first, int count)
+        : m_rows(std::move(rows)), m_first(first), m_count(count), m_id(m_rows->position(QStringLiteral("id"))),
+          m_number(m_rows->position(QStringLiteral("母猪卡号")))
+    {
+    }
+    int count() const override { return m_count; }
+    QStringList rowTexts(int row) const override
+    {
+        const int i = m_first + row;
+        return {toText(m_rows->integer(i, m_id)), toText(i + 1), m_rows->text(i, m_number)};
+    }
+
+private:
+    std::shared_ptr<const RecordRows> m_rows;
+    int m_first;
+    int m_count;
+    int m_id;
+    int m_number;
+};
+
 QString dateLiteral(const QDateTime& day)
 {
     return QStringLiteral("#") + formatDate(day, QStringLiteral("%y-%m-%d")) + QStringLiteral("#");
@@ -123,19 +149,12 @@ void SowDirectory::fillSowDirectory()
     const int n = m_recordset.recordCount();
     m_statusBar->setPartText(0, QStringLiteral("总共有：") + toText(n) + QStringLiteral(" 个卡号"));
     const int k = directoryListShare(n);
-    // The rows go in whole blocks: a list takes thousands of rows at once far faster than one by one.
-    QVector<QStringList> first;
-    QVector<QStringList> second;
-    first.reserve(k);
-    second.reserve(n - k);
-    for (int i = 1; i <= n; ++i) {
-        const int id = m_recordset.readIntegerField(QStringLiteral("id"));
-        const QString number = m_recordset.readTextField(QStringLiteral("母猪卡号"));
-        (i <= k ? first : second).append(QStringList{toText(id), toText(i), number});
-        m_recordset.moveNext();
+    // List 1 shows the recordset's rows 1 to k, list 2 the rest, both over the rows as they were
+    // read: a list makes the texts of the rows it paints and copies nothing.
+    if (const std::shared_ptr<const RecordRows> rows = m_recordset.rows()) {
+        m_list1->setRows(std::make_shared<DirectoryRows>(rows, 0, k));
+        m_list2->setRows(std::make_shared<DirectoryRows>(rows, k, n - k));
     }
-    m_list1->appendRows(std::move(first));
-    m_list2->appendRows(std::move(second));
 }
 
 void SowDirectory::markViewEntry(int kind)

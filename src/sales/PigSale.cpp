@@ -3,6 +3,12 @@
 #include "db/Recordset.h"
 #include "platform/Text.h"
 
+namespace {
+// The columns of a sale in the order of PigSale's fields.
+const char16_t* const saleColumns[] = {u"日期", u"介绍人", u"头数", u"重量", u"单价",
+                                       u"金额", u"介绍费", u"余额", u"备注", u"重量单位"};
+} // namespace
+
 PigSale readPigSaleFields(const Recordset& recordset)
 {
     PigSale sale;
@@ -45,4 +51,34 @@ QStringList pigSaleRowTexts(int id, const PigSale& sale)
             toText(sale.fee),
             toText(sale.balance),
             sale.remarks};
+}
+
+PigSaleRows::PigSaleRows(std::shared_ptr<const RecordRows> rows) : m_rows(std::move(rows))
+{
+    m_id = m_rows ? m_rows->position(QStringLiteral("id")) : -1;
+    for (int i = 0; i < 10; ++i)
+        m_columns[i] = m_rows ? m_rows->position(QString::fromUtf16(saleColumns[i])) : -1;
+}
+
+int PigSaleRows::count() const
+{
+    return m_rows ? m_rows->rowCount() : 0;
+}
+
+QStringList PigSaleRows::rowTexts(int row) const
+{
+    // The same reads as readPigSaleFields, by position.
+    const RecordRows& rows = *m_rows;
+    PigSale sale;
+    sale.date = rows.dateTime(row, m_columns[0]);
+    sale.introducer = rows.text(row, m_columns[1]);
+    sale.headCount = rows.integer(row, m_columns[2]);
+    sale.weight = rows.real(row, m_columns[3]);
+    sale.unitPrice = rows.real(row, m_columns[4]);
+    sale.amount = rows.real(row, m_columns[5]);
+    sale.fee = rows.real(row, m_columns[6]);
+    sale.balance = rows.real(row, m_columns[7]);
+    sale.remarks = rows.text(row, m_columns[8]);
+    sale.weightUnit = rows.text(row, m_columns[9]);
+    return pigSaleRowTexts(rows.integer(row, m_id), sale);
 }

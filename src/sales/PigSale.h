@@ -3,8 +3,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+#include "ui/ReportListView.h"
 
 class Recordset;
+class RecordRows;
 
 // One row of the sales ledger mucl, as the entry window shows it and the list writes it.
 struct PigSale
@@ -28,3 +32,20 @@ void writePigSaleFields(Recordset& recordset, const PigSale& sale);
 
 // The texts of one ledger row: the id (hidden column "序号"), then 日期 .. 备注 as the list shows them.
 QStringList pigSaleRowTexts(int id, const PigSale& sale);
+
+// The ledger list's rows over the sales a recordset read, kept as the recordset read them: the
+// texts of a row (those of pigSaleRowTexts) are made when the list paints the row or a report
+// asks for them.
+class PigSaleRows : public ListRows
+{
+public:
+    explicit PigSaleRows(std::shared_ptr<const RecordRows> rows);
+    int count() const override;
+    QStringList rowTexts(int row) const override;
+
+private:
+    std::shared_ptr<const RecordRows> m_rows;
+    // The positions of id and of the sale's columns in PigSale's order, resolved once.
+    int m_id;
+    int m_columns[10];
+};

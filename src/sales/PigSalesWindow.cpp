@@ -73,6 +73,9 @@ void PigSalesWindow::reloadPigSales()
     state.selectedRecordId = 0;
     if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
         return;
+    // The list lets go of the old rows before the new ones are read, so that a reload of a large
+    // ledger never holds it twice.
+    m_list->clear();
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
     m_recordset.openRecordset(QStringLiteral("mucl order by 日期 desc"), 2);
@@ -84,14 +87,9 @@ void PigSalesWindow::fillPigSalesList()
     m_list->clear();
     const int n = m_recordset.recordCount();
     m_statusBar->setPartText(0, QStringLiteral("总共有：") + toText(n) + QStringLiteral(" 个生猪出栏记录"));
-    QVector<QStringList> rows;
-    rows.reserve(n);
-    for (int i = 1; i <= n; ++i) {
-        const int id = m_recordset.readIntegerField(QStringLiteral("id"));
-        rows.append(pigSaleRowTexts(id, readPigSaleFields(m_recordset)));
-        m_recordset.moveNext();
-    }
-    m_list->appendRows(std::move(rows));
+    // The list shows the recordset's rows as they were read and makes the texts of the rows it
+    // paints; it does not copy them.
+    m_list->setRows(std::make_shared<PigSaleRows>(m_recordset.rows()));
 }
 
 void PigSalesWindow::addPigSale()

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <utility>
 
 namespace {
 // The remembered password: the protected form, or the plain GBK text of an older file.
@@ -65,7 +67,24 @@ void LoginWindow::onLoginWindowCreated()
     if (!remembered.isEmpty())
         m_rememberBox->setChecked(true);
 
-    state.signInDbOpen = m_connection.openConnection(databaseFilePath(), settings().databasePassword);
+    // Deriving the database key takes a noticeable moment: the database opens once the window is on
+    // screen, or at the first sign-in if that comes sooner, so the window shows at once.
+    state.signInDbOpen = 0;
+    m_databasePending = true;
+}
+
+void LoginWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_databasePending)
+        QTimer::singleShot(0, this, &LoginWindow::openSignInDatabase);
+}
+
+void LoginWindow::openSignInDatabase()
+{
+    if (!std::exchange(m_databasePending, false))
+        return;
+    programState().signInDbOpen = m_connection.openConnection(databaseFilePath(), settings().databasePassword);
 }
 
 void LoginWindow::onSignInClicked()
@@ -75,6 +94,7 @@ void LoginWindow::onSignInClicked()
         messageBox(QStringLiteral("请输入密码！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
         return;
     }
+    openSignInDatabase();
     if (programState().signInDbOpen != 1) {
         messageBox(QStringLiteral("数据库打开失败！"));
         return;

@@ -24,7 +24,14 @@ public:
     void onSignInClicked();
     void onRememberPasswordClicked();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    // Opens the database once: after the window is first painted, or at the first sign-in.
+    void openSignInDatabase();
+    bool m_databasePending = false;
+
     QLabel* m_passwordLabel;
     QLineEdit* m_passwordEdit;
     QCheckBox* m_rememberBox;

@@ -1,10 +1,11 @@
 #include "ui/ReportListView.h"
 
 #include <QContextMenuEvent>
-#include <algorithm>
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 class ReportListModel : public QAbstractTableModel
 {
@@ -13,24 +14,47 @@ public:
 
     QStringList titles;
     QVector<Qt::Alignment> alignments;
+    // The rows of a source first, then the rows inserted one by one.
+    std::shared_ptr<const ListRows> source;
+    int sourceCount = 0;
+    QHash<qint64, QString> sourceOverrides; // texts set on source rows, by row and column
     QVector<QStringList> rows;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+        return parent.isValid() ? 0 : sourceCount + static_cast<int>(rows.size());
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : static_cast<int>(titles.size());
     }
+    QString text(int row, int column) const
+    {
+        if (row < 0 || column < 0)
+            return QString();
+        if (row < sourceCount) {
+            if (!sourceOverrides.isEmpty()) {
+                const auto found = sourceOverrides.constFind(overrideKey(row, column));
+                if (found != sourceOverrides.constEnd())
+                    return found.value();
+            }
+            // A painted row asks for each of its columns in turn, and a report reads row by row:
+            // the texts of the last row asked for are kept.
+            if (row != m_cachedRow) {
+                m_cachedTexts = source->rowTexts(row);
+                m_cachedRow = row;
+            }
+            return m_cachedTexts.value(column);
+        }
+        const qsizetype own = row - sourceCount;
+        return own < rows.size() ? rows.at(own).value(column) : QString();
+    }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (!index.isValid())
             return QVariant();
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-            const QStringList& row = rows.at(index.row());
-            return index.column() < row.size() ? row.at(index.column()) : QString();
-        }
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return text(index.row(), index.column());
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(alignments.value(index.column()) | Qt::AlignVCenter);
         return QVariant();
@@ -54,43 +78,58 @@ public:
         alignments.append(alignment);
         endInsertColumns();
     }
+    void setSource(std::shared_ptr<const ListRows> rowsOfSource)
+    {
+        beginResetModel();
+        dropRows();
+        source = std::move(rowsOfSource);
+        sourceCount = source ? source->count() : 0;
+        endResetModel();
+    }
     void clearRows()
     {
         beginResetModel();
-        rows.clear();
+        dropRows();
         endResetModel();
     }
     int appendRow(const QString& itemText)
     {
-        const int row = static_cast<int>(rows.size());
+        const int row = rowCount();
         beginInsertRows(QModelIndex(), row, row);
         rows.append(QStringList{itemText});
         endInsertRows();
         return row;
     }
-    void appendRows(QVector<QStringList>&& more)
-    {
-        if (more.isEmpty())
-            return;
-        const int first = static_cast<int>(rows.size());
-        beginInsertRows(QModelIndex(), first, first + static_cast<int>(more.size()) - 1);
-        if (rows.isEmpty())
-            rows = std::move(more);
-        else
-            rows.append(more);
-        endInsertRows();
-    }
     void setText(int row, int column, const QString& text)
     {
-        if (row < 0 || row >= rows.size() || column < 0 || column >= titles.size())
+        if (row < 0 || row >= rowCount() || column < 0 || column >= titles.size())
             return;
-        QStringList& cells = rows[row];
-        while (cells.size() <= column)
-            cells.append(QString());
-        cells[column] = text;
+        if (row < sourceCount) {
+            sourceOverrides.insert(overrideKey(row, column), text);
+        } else {
+            QStringList& cells = rows[row - sourceCount];
+            while (cells.size() <= column)
+                cells.append(QString());
+            cells[column] = text;
+        }
         const QModelIndex changed = index(row, column);
         emit dataChanged(changed, changed, {Qt::DisplayRole});
     }
+
+private:
+    static qint64 overrideKey(int row, int column) { return (qint64(row) << 16) | column; }
+    void dropRows()
+    {
+        source.reset();
+        sourceCount = 0;
+        sourceOverrides.clear();
+        rows = {};
+        m_cachedRow = -1;
+        m_cachedTexts.clear();
+    }
+
+    mutable int m_cachedRow = -1;
+    mutable QStringList m_cachedTexts;
 };
 
 namespace {
@@ -176,9 +215,9 @@ int ReportListView::insertItem(const QString& itemText)
     return m_model->appendRow(itemText);
 }
 
-void ReportListView::appendRows(QVector<QStringList> rows)
+void ReportListView::setRows(std::shared_ptr<const ListRows> rows)
 {
-    m_model->appendRows(std::move(rows));
+    m_model->setSource(std::move(rows));
 }
 
 void ReportListView::setItemText(int row, int column, const QString& text)
@@ -188,9 +227,7 @@ void ReportListView::setItemText(int row, int column, const QString& text)
 
 QString ReportListView::itemText(int row, int column) const
 {
-    if (row < 0 || row >= m_model->rows.size())
-        return QString();
-    return m_model->rows.at(row).value(column);
+    return m_model->text(row, column);
 }
 
 int ReportListView::itemCount() const

@@ -4,8 +4,20 @@
 #include <QStringList>
 #include <QTreeView>
 #include <QVector>
+#include <memory>
 
 class ReportListModel;
+
+// Rows a list shows without holding their texts: the texts of a row are made when the list paints
+// the row or someone asks for them, so a list of a million records keeps only the records.
+class ListRows
+{
+public:
+    virtual ~ListRows() = default;
+    virtual int count() const = 0;
+    // The texts of row `row` (0 .. count() - 1), by column from 0.
+    virtual QStringList rowTexts(int row) const = 0;
+};
 
 // A report-style list view: titled columns, one row per record, texts by (row, column) from 0.
 // Lists that show records keep the record's id in a hidden first column "序号" of width 0, and
@@ -30,8 +42,9 @@ public:
     void setItemText(int row, int column, const QString& text);
     QString itemText(int row, int column) const;
     int itemCount() const;
-    // Fills many rows at once (each row's texts by column), much faster than row by row.
-    void appendRows(QVector<QStringList> rows);
+    // Replaces all rows by `rows`, which the list keeps and asks for texts as it needs them; rows
+    // inserted afterwards come after them. Texts set on a row override what `rows` gives.
+    void setRows(std::shared_ptr<const ListRows> rows);
 
     // The current row (-1 when none), and the numbers of all selected rows in list order.
     int currentRow() const;

@@ -1,6 +1,8 @@
 #include "DbTestSupport.h"
 
 #include "db/Recordset.h"
+#include "db/SqlDialect.h"
+#include "db/Statement.h"
 #include "platform/Text.h"
 
 #include <QDate>
@@ -263,6 +265,42 @@ TEST_F(RecordsetTest, AFailingOpenOrUpdateReportsOneLineAndLeavesNothingOpen)
     EXPECT_EQ(count(QStringLiteral("mucl")), 0);
 }
 
+TEST_F(RecordsetTest, FieldsByPositionAndRowsThatStayAsRead)
+{
+    addCard(QStringLiteral("A1"), QStringLiteral("yes"), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    addCard(QStringLiteral("A2"));
+    ASSERT_TRUE(m_recordset.openRecordset(QStringLiteral("dolmarvent_kp order by id")));
+    const int number = m_recordset.fieldPosition(QStringLiteral("母猪卡号"));
+    const int farrowing = m_recordset.fieldPosition(QStringLiteral("分娩日期"));
+    const int id = m_recordset.fieldPosition(QStringLiteral("ID")); // names match in any case
+    ASSERT_GE(number, 0);
+    EXPECT_EQ(m_recordset.fieldPosition(QStringLiteral("no such column")), -1);
+    EXPECT_EQ(m_recordset.readTextField(number), "A1");
+    EXPECT_EQ(m_recordset.readTextField(farrowing), m_recordset.readTextField(QStringLiteral("分娩日期")));
+    EXPECT_EQ(m_recordset.readTextField(farrowing), "2026年3月5日");
+    EXPECT_EQ(m_recordset.readDateTimeField(farrowing), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(m_recordset.readIntegerField(id), m_recordset.readIntegerField(QStringLiteral("id")));
+    EXPECT_EQ(m_recordset.readTextField(-1), "");
+    EXPECT_EQ(m_recordset.readRealField(-1), 0.0);
+
+    // A list keeps the rows as they were read, whatever the recordset stores afterwards.
+    const std::shared_ptr<const RecordRows> kept = m_recordset.rows();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->rowCount(), 2);
+    EXPECT_EQ(kept->text(1, number), "A2");
+    EXPECT_EQ(kept->text(2, number), ""); // past the last row
+    m_recordset.writeTextField(QStringLiteral("母猪卡号"), QStringLiteral("B1"));
+    EXPECT_EQ(m_recordset.readTextField(number), "B1"); // the write not yet stored
+    ASSERT_TRUE(m_recordset.updateRecord());
+    EXPECT_EQ(m_recordset.readTextField(number), "B1");
+    EXPECT_EQ(kept->text(0, number), "A1");
+    m_recordset.closeRecordset();
+    EXPECT_FALSE(m_recordset.rows());
+    EXPECT_EQ(m_recordset.fieldPosition(QStringLiteral("母猪卡号")), -1);
+    EXPECT_EQ(kept->text(1, number), "A2");
+    EXPECT_EQ(count(QStringLiteral("dolmarvent_kp where 母猪卡号='B1'")), 1);
+}
+
 TEST_F(RecordsetTest, DateFunctionsFollowTheProgramClock)
 {
     setNowForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0, 0)));
@@ -270,11 +308,11 @@ TEST_F(RecordsetTest, DateFunctionsFollowTheProgramClock)
     {
         const char* number;
         const char* added;
-    } cards[] = {{"today", "2026-03-05 08:30:00"},
-                 {"yesterday", "2026-03-04 23:59:59"},
-                 {"this-month", "2026-03-01 00:00:00"},
-                 {"this-year", "2026-01-31 12:00:00"},
-                 {"last-year", "2025-03-05 10:00:00"}};
+    } cards[] = {{"today", "2026-03-05 08:30:00"},      {"yesterday", "2026-03-04 23:59:59"},
+                 {"this-month", "2026-03-01 00:00:00"}, {"this-year", "2026-01-31 12:00:00"},
+                 {"last-year", "2025-03-05 10:00:00"},  {"last-year-end", "2025-12-31 23:59:59"},
+                 {"tomorrow", "2026-03-06 00:00:00"},   {"next-month", "2026-04-01 00:00:00"},
+                 {"next-year", "2027-01-01 00:00:00"}};
     for (const auto& card : cards) {
         const int id = addCard(QString::fromLatin1(card.number));
         ASSERT_TRUE(m_connection.executeSql(QStringLiteral("update dolmarvent_kp set 添加时间=? where id=?"),
@@ -291,8 +329,18 @@ TEST_F(RecordsetTest, DateFunctionsFollowTheProgramClock)
     const QString thisYear = QStringLiteral("dolmarvent_kp where year(添加时间)=year(now()) order by id desc");
     EXPECT_EQ(cardNumbers(today), QStringList{"today"});
     EXPECT_EQ(cardNumbers(yesterday), QStringList{"yesterday"});
-    EXPECT_EQ(cardNumbers(thisMonth), (QStringList{"this-month", "yesterday", "today"}));
-    EXPECT_EQ(cardNumbers(thisYear), (QStringList{"this-year", "this-month", "yesterday", "today"}));
+    EXPECT_EQ(cardNumbers(thisMonth), (QStringList{"tomorrow", "this-month", "yesterday", "today"}));
+    EXPECT_EQ(cardNumbers(thisYear),
+              (QStringList{"next-month", "tomorrow", "this-year", "this-month", "yesterday", "today"}));
+    // The engine reads these filters from the index on 添加时间, not row by row.
+    for (const QString& source : {today, thisMonth, thisYear}) {
+        Statement plan(m_connection.handle(),
+                       QStringLiteral("explain query plan select * from ") + translateSql(source));
+        QString steps;
+        while (plan.step())
+            steps += plan.value(3).toString() + QLatin1Char('\n');
+        EXPECT_TRUE(steps.contains(QStringLiteral("INDEX dolmarvent_kp_添加时间"))) << steps.toStdString();
+    }
 
     // On the first day of a month "yesterday" compares with day 0 and lists nothing.
     setNowForTesting(QDateTime(QDate(2026, 3, 1), QTime(9, 0, 0)));

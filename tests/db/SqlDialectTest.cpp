@@ -48,6 +48,29 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"DELETE*FROM mucl where id=1", "DELETE FROM mucl where id=1"},
         DialectCase{"update admin set adminpass=? where id=1", "update admin set adminpass=? where id=1"},
         DialectCase{"mubj where  位置=3", "mubj where  位置=3"},
-        DialectCase{"mucl order by 日期 desc", "mucl order by 日期 desc"}));
+        DialectCase{"mucl order by 日期 desc", "mucl order by 日期 desc"},
+        // The directory's day, month and year filters become ranges of the current day, month, year.
+        DialectCase{"dolmarvent_kp where year(添加时间)=year(now()) and month(添加时间)=month(now()) and "
+                    "day(添加时间)=day(now()) order by id desc",
+                    "dolmarvent_kp where (添加时间>=date(now()) and 添加时间<date(now(),'+1 day')) order by id desc"},
+        DialectCase{"dolmarvent_kp where year(添加时间)=year(now()) and month(添加时间)=month(now()) order by id desc",
+                    "dolmarvent_kp where (添加时间>=date(now(),'start of month') and "
+                    "添加时间<date(now(),'start of month','+1 month')) order by id desc"},
+        DialectCase{"dolmarvent_kp where YEAR( 添加时间 ) = Year(Now())",
+                    "dolmarvent_kp where (添加时间>=date(now(),'start of year') and "
+                    "添加时间<date(now(),'start of year','+1 year'))"},
+        // A day compared with arithmetic stays as it is; the year and month before it become the month.
+        DialectCase{"t where year(d)=year(now()) and month(d)=month(now()) and day(d)=day(now())-1",
+                    "t where (d>=date(now(),'start of month') and d<date(now(),'start of month','+1 month')) and "
+                    "day(d)=day(now())-1"},
+        // Only whole terms: not under "not", not with another column, not inside a literal.
+        DialectCase{"t where not year(d)=year(now())", "t where not year(d)=year(now())"},
+        DialectCase{"t where year(d)=year(now())+1", "t where year(d)=year(now())+1"},
+        DialectCase{"t where year(d)=year(now()) and month(e)=month(now())",
+                    "t where (d>=date(now(),'start of year') and d<date(now(),'start of year','+1 year')) and "
+                    "month(e)=month(now())"},
+        DialectCase{"t where a='year(d)=year(now())' or (year(d)=year(now()))",
+                    "t where a='year(d)=year(now())' or ((d>=date(now(),'start of year') and "
+                    "d<date(now(),'start of year','+1 year')))"}));
 
 } // namespace

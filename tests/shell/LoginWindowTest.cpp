@@ -35,8 +35,24 @@ TEST_F(LoginWindowTest, formAsDesigned)
     EXPECT_EQ(rememberBox(w)->text(), "记住密码");
     EXPECT_EQ(w->findChild<QPushButton*>("按钮1")->text(), "进入");
     EXPECT_EQ(w->findChild<QLabel*>("透明标签2")->text(), "V1.3");
+    // The window is on screen before the database key is derived; the database opens once the
+    // window has been painted.
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(programState().signInDbOpen, 0);
+    processEvents();
     EXPECT_EQ(programState().signInDbOpen, 1);
     EXPECT_EQ(programState().rememberedPasswordPath, runDir() + "/quoril/db.dat");
+}
+
+TEST_F(LoginWindowTest, aClickBeforeTheFirstPaintOpensTheDatabaseItself)
+{
+    LoginWindow* w = open();
+    signIn(w, "wrong");
+    EXPECT_EQ(programState().signInDbOpen, 1);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.value(0).text, "密码错误！");
+    signIn(w, initialPassword());
+    EXPECT_TRUE(mainWindowOpen());
 }
 
 TEST_F(LoginWindowTest, captionFollowsTheCompanyNameFile)
