@@ -243,5 +243,5 @@ TEST_P(CareSheetWindowTest, TabRunsLeftToRightAcrossTheButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, CareSheetWindowTest, ::testing::ValuesIn(careSheets),
-                         [](const ::testing::TestParamInfo<CareSheet>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CareSheet>& sheetInfo) { return std::string(sheetInfo.param.name); });
 } // namespace

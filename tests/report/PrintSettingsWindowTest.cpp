@@ -67,12 +67,12 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    QStringList items(const CheckListBox* list, bool onlyTicked = false) const
+    QStringList items(const CheckListBox* box, bool onlyTicked = false) const
     {
         QStringList texts;
-        for (int i = 0; i < list->itemCount(); ++i) {
-            if (!onlyTicked || list->isChecked(i))
-                texts.append(list->itemText(i));
+        for (int i = 0; i < box->itemCount(); ++i) {
+            if (!onlyTicked || box->isChecked(i))
+                texts.append(box->itemText(i));
         }
         return texts;
     }
