@@ -66,9 +66,9 @@ MessageResult messageBox(const QString& text, MessageButtons buttons, MessageIco
         {QMessageBox::Yes, QStringLiteral("是")},
         {QMessageBox::No, QStringLiteral("否")},
     };
-    for (const auto& [button, caption] : captions) {
+    for (const auto& [button, label] : captions) {
         if (QAbstractButton* b = box.button(button))
-            b->setText(caption);
+            b->setText(label);
     }
     // The box sizes itself to its text only; the frame's caption, its icon and its buttons need room
     // as well, or the desktop cuts the caption short ("恭… 统").
