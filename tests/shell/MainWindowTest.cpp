@@ -104,6 +104,8 @@ TEST_F(MainWindowTest, queryWindowsBelongToTheMainWindowAndOpenOnce)
     EXPECT_EQ(breedable, 1);
     EXPECT_EQ(findWindow<FarrowingQueryWindow>()->parentWidget(), w);
     EXPECT_EQ(findWindow<BreedableQueryWindow>()->parentWidget(), w);
+    // A dialog of the main window stays in front of it.
+    EXPECT_EQ(findWindow<FarrowingQueryWindow>()->windowType(), Qt::Dialog);
     // Their labels stay on one line, clear of the date box.
     for (QWidget* window : {static_cast<QWidget*>(findWindow<FarrowingQueryWindow>()),
                             static_cast<QWidget*>(findWindow<BreedableQueryWindow>())}) {
