@@ -1,4 +1,3 @@
-#include "shell/MainWindow.h"
 #include "SowfarmTest.h"
 #include "herd/DewormingSheetWindow.h"
 #include "herd/HealthCareSheetWindow.h"
@@ -9,6 +8,7 @@
 #include "platform/Text.h"
 #include "sales/PigSalesWindow.h"
 #include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
 #include "ui/StatusBar.h"
