@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    prepareProcessLocale();
     QApplication app(argc, argv);
     setUpApplicationLook();
     resetProgramState();

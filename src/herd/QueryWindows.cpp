@@ -13,6 +13,8 @@ DirectoryQueryWindow::DirectoryQueryWindow(const Design& design, QWidget* parent
       m_findButton(new QPushButton(QStringLiteral("查找"), this))
 {
     setUpWindowFrame(this, design.objectName, design.caption, QSize(391, 115));
+    // A dialog of the main window: the desktop keeps it in front of the window it belongs to.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     // The label stays on one line: where its text is wider than its design box, the box grows and the
     // date box and the button move right by as much (the window has room for it).
     QRect label = design.labelGeometry;

@@ -6,9 +6,9 @@
 #include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
-#include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
+#include "ui/MessageBox.h"
 #include "ui/StatusBar.h"
 #include "ui/Window.h"
 

@@ -8,3 +8,7 @@ void setUpApplicationLook();
 // Loads Qt's own Chinese texts (qtbase_zh_CN) once; false when they are not installed, and Qt then
 // speaks English.
 bool installQtTranslation();
+
+// Before the application object exists: Qt's own date texts (the file dialogs') follow the
+// Chinese form.
+void prepareProcessLocale();

@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <utility>
@@ -50,8 +51,6 @@ bool chooseFont(FontChoice& font, QWidget* parent)
     boldBox->setObjectName(QStringLiteral("粗体"));
     boldBox->setChecked(font.bold);
     auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(boldBox);
-    colorRow->addSpacing(16);
     auto* colorLabel = new QLabel(QStringLiteral("颜色："), &dialog);
     auto* colorPicker = new ColorPicker(&dialog);
     colorPicker->setObjectName(QStringLiteral("颜色"));
@@ -60,8 +59,19 @@ bool chooseFont(FontChoice& font, QWidget* parent)
     colorRow->addWidget(colorLabel);
     colorRow->addWidget(colorPicker);
     colorRow->addStretch();
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+    // Bold and the colour join the dialog's effects, where the desktop's font dialogs show them.
+    QBoxLayout* effects = nullptr;
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+        if (group->findChild<QCheckBox*>())
+            effects = qobject_cast<QBoxLayout*>(group->layout());
+    }
+    if (effects) {
+        effects->addWidget(boldBox);
+        effects->addLayout(colorRow);
+    } else if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        colorRow->insertWidget(0, boldBox);
         grid->addLayout(colorRow, grid->rowCount(), 0, 1, grid->columnCount());
+    }
 
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -1,8 +1,10 @@
 #include "ui/StatusBar.h"
 
+#include <algorithm>
+
 namespace {
 // A part keeps its width while the bar is wide enough and gives way when the window is narrower,
-// so the bar never holds the window wider than the user makes it.
+// so the bar never holds the window wider than the user makes it (beyond its texts).
 class PartLabel : public QLabel
 {
 public:
@@ -12,7 +14,12 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     QSize sizeHint() const override { return QSize(m_width, QLabel::sizeHint().height()); }
-    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+    // Giving way stops at the part's text, so that a narrower window cuts no text (the clock).
+    QSize minimumSizeHint() const override
+    {
+        const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()) + 2 * indent();
+        return QSize(std::min(textWidth, m_width), QLabel::minimumSizeHint().height());
+    }
 
 private:
     int m_width;

@@ -4,8 +4,11 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QObject>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
+#include <functional>
 
 namespace {
 const char* const destroyedProperty = "sowfarmDestroyed";
@@ -107,11 +110,46 @@ void makePasswordInput(QLineEdit* edit)
     edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 }
 
+namespace {
+struct TabStop
+{
+    QWidget* widget;
+    QRect rect;
+};
+
+// Reading order: rows from top to bottom, each from left to right. Two controls share a row when
+// each one's middle lies beside the other (a label and a button of one line differ in top by a
+// few pixels; a tall list beside several lines is a row of its own, taken where it begins).
+QList<TabStop> inReadingOrder(QList<TabStop> stops)
+{
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const TabStop& a, const TabStop& b) { return a.rect.top() < b.rect.top(); });
+    const auto beside = [](const QRect& a, const QRect& b) {
+        return a.center().y() >= b.top() && a.center().y() <= b.bottom() && b.center().y() >= a.top() &&
+               b.center().y() <= a.bottom();
+    };
+    QList<TabStop> ordered;
+    while (!stops.isEmpty()) {
+        const QRect first = stops.front().rect;
+        QList<TabStop> row{stops.takeFirst()};
+        for (qsizetype i = 0; i < stops.size();) {
+            if (beside(stops[i].rect, first))
+                row.append(stops.takeAt(i));
+            else
+                ++i;
+        }
+        std::stable_sort(row.begin(), row.end(),
+                         [](const TabStop& a, const TabStop& b) { return a.rect.left() < b.rect.left(); });
+        ordered += row;
+    }
+    return ordered;
+}
+} // namespace
+
 void orderTabByPosition(QWidget* window)
 {
     // The controls Tab stops at: a control made of inner widgets (a date box, a grid) counts once;
     // a tab control is a container whose tab bar and pages' controls are stops of their own.
-    QList<QWidget*> controls;
     const auto isControl = [](const QWidget* widget) {
         return (widget->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QTabWidget*>(widget);
     };
@@ -124,36 +162,35 @@ void orderTabByPosition(QWidget* window)
         }
         return true;
     };
+    // The pages of a tab control lie over one another: each page is ordered on its own, and Tab
+    // goes from the tab bar into the page shown.
+    const auto pageOf = [window](QWidget* widget) -> QWidget* {
+        for (QWidget* p = widget->parentWidget(); p && p != window; p = p->parentWidget()) {
+            if (p->parentWidget() && qobject_cast<QStackedWidget*>(p->parentWidget()) &&
+                qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
+                return p;
+        }
+        return nullptr;
+    };
+    QHash<QWidget*, QList<TabStop>> groups; // by page; the window's own controls under null
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (isStop(widget))
-            controls.append(widget);
+            groups[pageOf(widget)].append({widget, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
     }
-    struct Stop
-    {
-        QWidget* widget;
-        QRect rect;
+    QList<QWidget*> chain;
+    const std::function<void(QWidget*)> appendGroup = [&](QWidget* page) {
+        for (const TabStop& stop : inReadingOrder(groups.value(page))) {
+            chain.append(stop.widget);
+            auto* tabs = qobject_cast<QTabWidget*>(stop.widget->parentWidget());
+            if (tabs && qobject_cast<QTabBar*>(stop.widget)) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    appendGroup(tabs->widget(i));
+            }
+        }
     };
-    QList<Stop> stops;
-    for (QWidget* widget : controls)
-        stops.append({widget, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop& a, const Stop& b) { return a.rect.top() < b.rect.top(); });
-    // A row: the controls whose middle lies beside the first control of the row (labels and
-    // buttons of one line differ in top by a few pixels).
-    QList<Stop> ordered;
-    for (qsizetype i = 0; i < stops.size();) {
-        const QRect first = stops[i].rect;
-        qsizetype end = i + 1;
-        while (end < stops.size() && stops[end].rect.center().y() <= first.bottom())
-            ++end;
-        QList<Stop> row = stops.mid(i, end - i);
-        std::stable_sort(row.begin(), row.end(),
-                         [](const Stop& a, const Stop& b) { return a.rect.left() < b.rect.left(); });
-        ordered += row;
-        i = end;
-    }
-    for (qsizetype i = 1; i < ordered.size(); ++i)
-        QWidget::setTabOrder(ordered[i - 1].widget, ordered[i].widget);
+    appendGroup(nullptr);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void destroyWindow(QWidget* window)

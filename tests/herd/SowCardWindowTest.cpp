@@ -707,3 +707,26 @@ TEST_F(SowCardWindowTest, SavedCardShowsInTheDirectoryOnceTheMessageIsClosed)
     EXPECT_EQ(programState().cardEditMode, 0);
     directory.reset();
 }
+
+TEST_F(SowCardWindowTest, tabRunsAlongEachLineThenDown)
+{
+    SowCardWindow* w = openStoredCard(0);
+    // The stops Tab reaches from the breed box, in order, until it comes back; the pages of the tab
+    // control lie over one another, and each is run through on its own after the tab bar.
+    QWidget* start = w->findChild<QWidget*>("编辑框1");
+    QStringList order;
+    for (QWidget* next = start->nextInFocusChain(); next != start; next = next->nextInFocusChain()) {
+        const QString name = next->objectName();
+        if (next->window() == w && (name.startsWith("编辑框") || name.startsWith("日期框") || name.startsWith("按钮") ||
+                                    name == "qt_tabwidget_tabbar"))
+            order.append(name);
+    }
+    const QStringList expected{"编辑框2", "编辑框3", "qt_tabwidget_tabbar",
+                               "日期框1", "按钮2",   "编辑框4",
+                               "日期框2", "按钮4",   "编辑框5",
+                               "日期框3", "按钮7",   "编辑框6",
+                               "日期框4", "按钮5",   "日期框5",
+                               "按钮6",   "按钮1"};
+    EXPECT_EQ(order.mid(0, expected.size()), expected);
+    EXPECT_EQ(order.last(), "按钮3"); // the save button closes the round
+}

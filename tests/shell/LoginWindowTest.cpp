@@ -1,8 +1,8 @@
-#include "shell/LoginWindow.h"
 #include "SowfarmTest.h"
 #include "platform/DataProtection.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
 

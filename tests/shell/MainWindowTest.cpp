@@ -1,4 +1,3 @@
-#include "shell/MainWindow.h"
 #include "SowfarmTest.h"
 #include "herd/DewormingSheetWindow.h"
 #include "herd/HealthCareSheetWindow.h"
@@ -9,6 +8,7 @@
 #include "platform/Text.h"
 #include "sales/PigSalesWindow.h"
 #include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
 #include "ui/StatusBar.h"
@@ -104,6 +104,8 @@ TEST_F(MainWindowTest, queryWindowsBelongToTheMainWindowAndOpenOnce)
     EXPECT_EQ(breedable, 1);
     EXPECT_EQ(findWindow<FarrowingQueryWindow>()->parentWidget(), w);
     EXPECT_EQ(findWindow<BreedableQueryWindow>()->parentWidget(), w);
+    // A dialog of the main window stays in front of it.
+    EXPECT_EQ(findWindow<FarrowingQueryWindow>()->windowType(), Qt::Dialog);
     // Their labels stay on one line, clear of the date box.
     for (QWidget* window : {static_cast<QWidget*>(findWindow<FarrowingQueryWindow>()),
                             static_cast<QWidget*>(findWindow<BreedableQueryWindow>())}) {

@@ -39,6 +39,8 @@ TEST_F(LookTest, qtSpeaksChinese)
     EXPECT_TRUE(installQtTranslation());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), "另存为");
+    // What Qt's translation lacks, the program fills in.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), "文件夹");
     // No display name: the desktop would append it to every caption.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
