@@ -376,6 +376,10 @@ void benchLedger(int count, const QString& keep)
                 window = nullptr;
             }
         });
+    // The last window opened goes before the reload's own, so that only one ledger is held.
+    check(window);
+    destroyWindow(window);
+    flushDeletes();
     window = loadWindow<PigSalesWindow>(WindowMode::Modal);
     QCoreApplication::processEvents();
     measure(
