@@ -6,7 +6,8 @@
 //   bench_farmscale [ledger] [directory] [card] [--sales=1000,100000,1000000] [--cards=1000,10000,100000]
 //                   [--repeat=N] [--keep=<folder>]
 //
-// Figures are the minimum of repeated runs in milliseconds; "peak MB" is the process's peak resident
+// Figures are the minimum of repeated runs in milliseconds; a line "painted" includes the paint of the
+// window that follows (the time from the click to the window on screen); "peak MB" is the process's peak resident
 // memory during the runs of that line (the peak is reset before each line). --keep builds the
 // largest farm of each kind in <folder>/sales and <folder>/cards and keeps it, for a look with the
 // real program (SOWFARM_RUN_DIR=<folder>/sales).
@@ -94,17 +95,21 @@ void printHeader()
 
 void printLine(const char* path, int size, double figure, double floor, double peak)
 {
-    std::printf("%-34s %9d %11.2f %10.2f %7.2f %8.1f\n", path, size, figure, floor, floor > 0 ? figure / floor : 0.0,
-                peak);
+    // A path without a floor of its own (painting, scrolling) prints "-" for both.
+    if (floor < 0.001)
+        std::printf("%-34s %9d %11.2f %10s %7s %8.1f\n", path, size, figure, "-", "-", peak);
+    else
+        std::printf("%-34s %9d %11.2f %10.2f %7.2f %8.1f\n", path, size, figure, floor, figure / floor, peak);
     std::fflush(stdout);
 }
 
 // Runs the path and its floor, each `runs` times, and prints one line; the peak is that of the path.
+// `prepare` runs untimed before each run of the path.
 void measure(const char* path, int size, const std::function<void()>& work, const std::function<void()>& floorWork,
              const std::function<void()>& prepare = {})
 {
     const int runs = repeatsFor(size);
-    const double floor = minimumMs(runs, floorWork, prepare);
+    const double floor = minimumMs(runs, floorWork);
     resetPeakMemory();
     const double figure = minimumMs(runs, work, prepare);
     printLine(path, size, figure, floor, peakMemoryMb());
@@ -371,8 +376,14 @@ void benchLedger(int count, const QString& keep)
                 window = nullptr;
             }
         });
+    // The last window opened goes before the reload's own, so that only one ledger is held.
+    check(window);
+    destroyWindow(window);
+    flushDeletes();
     window = loadWindow<PigSalesWindow>(WindowMode::Modal);
     QCoreApplication::processEvents();
+    measure(
+        "ledger reload", count, [&] { window->reloadPigSales(); }, floor);
     measure(
         "ledger reload, painted", count,
         [&] {
@@ -480,15 +491,13 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
         for (const Filter& filter : filters) {
             const auto floor = filter.from.isValid() ? std::function<void()>(rangeFloor(filter.from, filter.to))
                                                      : [&] { readEveryValue(all); };
-            // The padding keeps the columns straight: the names hold four Chinese characters each.
+            // The refresh: the read and the fill of both lists; the paint that follows is the next line.
             measure(
-                filter.name, count,
-                [&] {
-                    (host.directory.get()->*filter.handler)();
-                    host.paint();
-                },
-                floor);
+                filter.name, count, [&] { (host.directory.get()->*filter.handler)(); }, floor);
         }
+        host.directory->showAllCards();
+        measure(
+            "directory paint, both lists", count, [&] { host.paint(); }, [] {});
     }
     if (cardPaths) {
         host.directory->showAllCards();
