@@ -3,8 +3,34 @@
 #include "SkinStyle.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
+
+namespace {
+// The style sheet sets no fonts, yet Qt's style-sheet style fixes a widget's font when it is polished:
+// a control polished before its page reached its window keeps the application's font instead of the
+// window's, and the fixed-size windows' captions fit only in their own fonts. Such controls inherit
+// again from their parents once shown or moved.
+class FontKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && !widget->isWindow() && !widget->testAttribute(Qt::WA_SetFont) && widget->parentWidget() &&
+                widget->font() != widget->parentWidget()->font())
+                widget->setFont(widget->parentWidget()->font());
+        }
+        return false;
+    }
+};
+} // namespace
 
 extern "C" Q_DECL_EXPORT int SkinH_AttachRes(const unsigned char* bytes, int count, const char* password, int hue,
                                              int saturation, int brightness)
@@ -24,6 +50,11 @@ extern "C" Q_DECL_EXPORT int SkinH_AttachRes(const unsigned char* bytes, int cou
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QApplication::setPalette(look.palette);
+    static FontKeeper* keeper = nullptr;
+    if (!keeper) {
+        keeper = new FontKeeper(app);
+        app->installEventFilter(keeper);
+    }
     app->setStyleSheet(look.styleSheet);
     return 1;
 }
