@@ -21,13 +21,28 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
-            if (auto* widget = qobject_cast<QWidget*>(watched);
-                widget && !widget->isWindow() && !widget->testAttribute(Qt::WA_SetFont) && widget->parentWidget() &&
-                widget->font() != widget->parentWidget()->font())
-                widget->setFont(widget->parentWidget()->font());
+        if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange ||
+            event->type() == QEvent::FontChange) {
+            if (auto* widget = qobject_cast<QWidget*>(watched))
+                inheritFont(widget);
         }
         return false;
+    }
+
+private:
+    // Children are shown before their parent, so a parent put right puts its children right too.
+    static void inheritFont(QWidget* widget)
+    {
+        QWidget* parent = widget->parentWidget();
+        if (widget->isWindow() || !parent || widget->testAttribute(Qt::WA_SetFont) || widget->font() == parent->font())
+            return;
+        // The parent's font in full: an inherited font marks nothing as set and would be resolved
+        // against the same stale font again.
+        QFont inherited = parent->font();
+        inherited.setResolveMask(QFont::AllPropertiesResolved);
+        widget->setFont(inherited);
+        for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            inheritFont(child);
     }
 };
 } // namespace

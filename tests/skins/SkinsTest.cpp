@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPalette>
+#include <QRadioButton>
 #include <QSet>
 #include <QStyle>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -276,4 +280,30 @@ TEST_F(SkinsTest, TheAdjustmentsTurnTheSkinsColours)
     EXPECT_EQ(attach(0, -100, 0).color(QPalette::Highlight).hslSaturation(), 0);
     EXPECT_EQ(attach(0, 0, 100).color(QPalette::Highlight), QColor(Qt::white));
     EXPECT_EQ(attach(0, 0, -100).color(QPalette::Highlight), QColor(Qt::black));
+}
+
+TEST_F(SkinsTest, ControlsKeepTheFontTheirWindowGivesThem)
+{
+    applySkin(3);
+    // A window in a small font with a tab control whose pages are made before they join it, as the
+    // card window makes its vaccine pages.
+    QWidget window;
+    window.resize(400, 300);
+    QFont small = window.font();
+    small.setPixelSize(12);
+    auto* tabs = new QTabWidget(&window);
+    tabs->setFont(small);
+    tabs->setGeometry(0, 0, 400, 300);
+    auto* page = new QWidget;
+    auto* label = new QLabel(QStringLiteral("（每年三至四次，空怀——怀孕80天内一刀切）"), page);
+    tabs->addTab(page, QStringLiteral("伪狂犬"));
+    auto* box = new QGroupBox(&window);
+    auto* radio = new QRadioButton(QStringLiteral("不打印"), box);
+    window.setFont(small);
+    window.show();
+    processEvents();
+
+    EXPECT_EQ(label->font().pixelSize(), 12);
+    EXPECT_EQ(radio->font().pixelSize(), 12);
+    EXPECT_EQ(label->fontInfo().pixelSize(), 12);
 }
