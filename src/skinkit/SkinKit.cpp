@@ -21,29 +21,47 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange ||
-            event->type() == QEvent::FontChange) {
-            if (auto* widget = qobject_cast<QWidget*>(watched))
-                inheritFont(widget);
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::ParentChange && type != QEvent::FontChange)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || m_setting)
+            return false;
+        if (type == QEvent::FontChange && widget->testAttribute(Qt::WA_SetFont))
+            widget->setProperty(keptFont, false); // the window gave it a font of its own
+        inheritFont(widget);
+        // Children whose font the keeper set follow their parent's new font.
+        if (type == QEvent::FontChange) {
+            for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                inheritFont(child);
         }
         return false;
     }
 
 private:
+    static constexpr const char* keptFont = "skinKitKeptFont";
+
     // Children are shown before their parent, so a parent put right puts its children right too.
-    static void inheritFont(QWidget* widget)
+    void inheritFont(QWidget* widget)
     {
         QWidget* parent = widget->parentWidget();
-        if (widget->isWindow() || !parent || widget->testAttribute(Qt::WA_SetFont) || widget->font() == parent->font())
+        // A font the window set stays; one that the keeper set follows the parent.
+        const bool ownFont = widget->testAttribute(Qt::WA_SetFont) && !widget->property(keptFont).toBool();
+        if (widget->isWindow() || !parent || ownFont || widget->font() == parent->font())
             return;
         // The parent's font in full: an inherited font marks nothing as set and would be resolved
         // against the same stale font again.
         QFont inherited = parent->font();
         inherited.setResolveMask(QFont::AllPropertiesResolved);
+        m_setting = true;
         widget->setFont(inherited);
+        m_setting = false;
+        widget->setProperty(keptFont, true);
         for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             inheritFont(child);
     }
+
+    bool m_setting = false;
 };
 } // namespace
 

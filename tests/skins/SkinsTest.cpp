@@ -306,4 +306,18 @@ TEST_F(SkinsTest, ControlsKeepTheFontTheirWindowGivesThem)
     EXPECT_EQ(label->font().pixelSize(), 12);
     EXPECT_EQ(radio->font().pixelSize(), 12);
     EXPECT_EQ(label->fontInfo().pixelSize(), 12);
+
+    // A later font of the window still reaches them; a control's own font stays its own.
+    auto* own = new QLabel(QStringLiteral("母猪管理卡"), box);
+    QFont title = own->font();
+    title.setPixelSize(22);
+    own->setFont(title);
+    own->show();
+    QFont larger = small;
+    larger.setPixelSize(14);
+    window.setFont(larger);
+    processEvents();
+    EXPECT_EQ(radio->font().pixelSize(), 14);
+    EXPECT_EQ(label->font().pixelSize(), 12); // the tab control's own font
+    EXPECT_EQ(own->font().pixelSize(), 22);
 }
