@@ -321,3 +321,19 @@ TEST_F(SkinsTest, ControlsKeepTheFontTheirWindowGivesThem)
     EXPECT_EQ(label->font().pixelSize(), 12); // the tab control's own font
     EXPECT_EQ(own->font().pixelSize(), 22);
 }
+
+TEST_F(SkinsTest, ALibraryThatCannotBeWrittenLeavesTheDesktopLookWithoutAWord)
+{
+    // A run directory that is not there: nothing can be written into it.
+    qputenv("SOWFARM_RUN_DIR", (runDir() + "/missing").toLocal8Bit());
+    observeHandovers(true);
+    ::testing::internal::CaptureStderr();
+    applySkin(3);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fileExists(skinLibraryPath()));
+    EXPECT_NE(said.find("cannot write the skin library"), std::string::npos) << said;
+    EXPECT_TRUE(handovers.empty());
+    EXPECT_TRUE(lookUnchanged());
+    EXPECT_TRUE(boxes.isEmpty());
+    qputenv("SOWFARM_RUN_DIR", runDir().toLocal8Bit());
+}
