@@ -84,6 +84,8 @@ void applySkin(int skinNumber)
 {
     ensureSkinLibrary();
     const QString path = skinLibraryPath();
+    if (!fileExists(path))
+        return; // it could not be written: said once already
     // Only our own library is run: a file of that name that anyone could have put there is left alone.
     if (readWholeFile(path) != skinLibraryImage()) {
         warn(QStringLiteral("%1 is not the program's skin library; it is left as it is and not loaded").arg(path));

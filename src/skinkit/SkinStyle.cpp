@@ -81,9 +81,11 @@ SkinLook buildSkinLook(const SkinFile& skin, int hue, int saturation, int bright
     p.setColor(QPalette::Shadow, border.darker(200));
     // Disabled controls: their texts half-way to their background.
     p.setColor(QPalette::Disabled, QPalette::WindowText, blend(windowText, window, 0.55));
-    p.setColor(QPalette::Disabled, QPalette::Text, blend(text, base, 0.55));
+    // Disabled boxes stay paper-like, a shade toward the window, so their texts still read on dark skins.
+    const QColor disabledBase = blend(base, window, 0.12);
+    p.setColor(QPalette::Disabled, QPalette::Base, disabledBase);
+    p.setColor(QPalette::Disabled, QPalette::Text, blend(text, disabledBase, 0.5));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, blend(buttonText, button, 0.55));
-    p.setColor(QPalette::Disabled, QPalette::Base, blend(base, window, 0.5));
     p.setColor(QPalette::Disabled, QPalette::Highlight, blend(highlight, window, 0.5));
 
     const int radius = skin.styleNumber(QStringLiteral("radius"), 2, 0, 8);

@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPalette>
+#include <QRadioButton>
 #include <QSet>
 #include <QStyle>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -276,4 +280,60 @@ TEST_F(SkinsTest, TheAdjustmentsTurnTheSkinsColours)
     EXPECT_EQ(attach(0, -100, 0).color(QPalette::Highlight).hslSaturation(), 0);
     EXPECT_EQ(attach(0, 0, 100).color(QPalette::Highlight), QColor(Qt::white));
     EXPECT_EQ(attach(0, 0, -100).color(QPalette::Highlight), QColor(Qt::black));
+}
+
+TEST_F(SkinsTest, ControlsKeepTheFontTheirWindowGivesThem)
+{
+    applySkin(3);
+    // A window in a small font with a tab control whose pages are made before they join it, as the
+    // card window makes its vaccine pages.
+    QWidget window;
+    window.resize(400, 300);
+    QFont small = window.font();
+    small.setPixelSize(12);
+    auto* tabs = new QTabWidget(&window);
+    tabs->setFont(small);
+    tabs->setGeometry(0, 0, 400, 300);
+    auto* page = new QWidget;
+    auto* label = new QLabel(QStringLiteral("（每年三至四次，空怀——怀孕80天内一刀切）"), page);
+    tabs->addTab(page, QStringLiteral("伪狂犬"));
+    auto* box = new QGroupBox(&window);
+    auto* radio = new QRadioButton(QStringLiteral("不打印"), box);
+    window.setFont(small);
+    window.show();
+    processEvents();
+
+    EXPECT_EQ(label->font().pixelSize(), 12);
+    EXPECT_EQ(radio->font().pixelSize(), 12);
+    EXPECT_EQ(label->fontInfo().pixelSize(), 12);
+
+    // A later font of the window still reaches them; a control's own font stays its own.
+    auto* own = new QLabel(QStringLiteral("母猪管理卡"), box);
+    QFont title = own->font();
+    title.setPixelSize(22);
+    own->setFont(title);
+    own->show();
+    QFont larger = small;
+    larger.setPixelSize(14);
+    window.setFont(larger);
+    processEvents();
+    EXPECT_EQ(radio->font().pixelSize(), 14);
+    EXPECT_EQ(label->font().pixelSize(), 12); // the tab control's own font
+    EXPECT_EQ(own->font().pixelSize(), 22);
+}
+
+TEST_F(SkinsTest, ALibraryThatCannotBeWrittenLeavesTheDesktopLookWithoutAWord)
+{
+    // A run directory that is not there: nothing can be written into it.
+    qputenv("SOWFARM_RUN_DIR", (runDir() + "/missing").toLocal8Bit());
+    observeHandovers(true);
+    ::testing::internal::CaptureStderr();
+    applySkin(3);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fileExists(skinLibraryPath()));
+    EXPECT_NE(said.find("cannot write the skin library"), std::string::npos) << said;
+    EXPECT_TRUE(handovers.empty());
+    EXPECT_TRUE(lookUnchanged());
+    EXPECT_TRUE(boxes.isEmpty());
+    qputenv("SOWFARM_RUN_DIR", runDir().toLocal8Bit());
 }
