@@ -25,6 +25,7 @@ void printLine(FILE* stream, const QString& text)
 
 int main(int argc, char* argv[])
 {
+    setUpFileSafety();
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() > 1 || (arguments.size() == 1 && arguments.first().startsWith(QLatin1Char('-')))) {

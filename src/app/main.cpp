@@ -1,3 +1,4 @@
+#include "platform/Files.h"
 #include "shell/LoginWindow.h"
 #include "ui/AppSetup.h"
 #include "ui/ProgramState.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    setUpFileSafety();
     prepareProcessLocale();
     QApplication app(argc, argv);
     setUpApplicationLook();

@@ -88,8 +88,8 @@ bool copyDatabase(const Connection& source, const QString& targetPath, const QSt
 
     bool copied = writeKeyedCopy(from, copyPath, password);
     if (copied) {
-        // The copy gets the access rights of the database file, as a file copy would.
-        QFile::setPermissions(copyPath, QFileInfo(sourcePath).permissions());
+        // A backup is as private as the database: readable by its owner only.
+        QFile::setPermissions(copyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         std::error_code error;
         // Renamed over the target in one step: the target is either the old file or the whole copy.
         std::filesystem::rename(std::filesystem::path(copyPath.toStdU16String()),

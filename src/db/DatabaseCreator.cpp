@@ -82,6 +82,9 @@ bool createDatabase(const QString& path, const QString& databasePassword, const 
                                                                              : claim.errorString()));
         return false;
     }
+    // The herd is the farm's own: its file, and the log and shared-memory files the engine makes
+    // with the file's access rights, are readable by the owner only.
+    claim.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     claim.close();
 
     sqlite3* db = nullptr;

@@ -53,6 +53,7 @@ void SheetWindow::showStoredBlocks()
 
 void SheetWindow::saveSheet()
 {
+    m_grid->commitOpenEditor();
     QVector<QStringList> blocks;
     for (int block = 1; block <= m_design.blockCount; ++block) {
         const int first = firstRowOfBlock(block);
@@ -73,6 +74,8 @@ void SheetWindow::saveSheet()
 
 void SheetWindow::confirmSaveSheet()
 {
+    // A cell still being typed in is an edit too.
+    m_grid->commitOpenEditor();
     if (programState().sheetDirty != 1)
         return;
     if (messageBox(m_design.closingQuestion, MessageButtons::YesNo, MessageIcon::None, QStringLiteral("友情提示：")) !=
@@ -100,10 +103,12 @@ void SheetWindow::setUpSheetPrint(const QString& title, int titleSize, const std
 
 void SheetWindow::printSheet()
 {
+    m_grid->commitOpenEditor();
     m_grid->gridPrint();
 }
 
 void SheetWindow::previewSheet()
 {
+    m_grid->commitOpenEditor();
     m_grid->gridPrintPreview();
 }

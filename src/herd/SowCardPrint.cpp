@@ -19,6 +19,7 @@ QString printedDate(const DateBox* box)
 
 void SowCardWindow::printSowCard()
 {
+    commitOpenGridEditors();
     const QString lineEnd = QStringLiteral("\r\n");
     const QString sixBlanks = blankText(6);
     m_printer->printerBegin(true, false, 2, 0);

@@ -332,6 +332,12 @@ SowCard SowCardWindow::cardFromControls() const
     return card;
 }
 
+void SowCardWindow::commitOpenGridEditors()
+{
+    for (AdvancedGrid* grid : m_vaccinationGrids)
+        grid->commitOpenEditor();
+}
+
 int SowCardWindow::cardIdToWrite() const
 {
     return programState().cardEditMode != 0 ? programState().selectedRecordId : m_storedCardId;
@@ -344,6 +350,7 @@ void SowCardWindow::reportSaveFailure(const QString& text)
 
 void SowCardWindow::saveSowCard()
 {
+    commitOpenGridEditors();
     const QString cardNumber = m_cardNumberEdit->text();
     if (cardNumber.isEmpty()) {
         messageBox(QStringLiteral("母猪卡号不能为空！"));

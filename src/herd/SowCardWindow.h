@@ -57,6 +57,8 @@ private:
     bool matingOn(int mating) const;
     SowCard cardFromControls() const;
     VaccinationSheet::Grids vaccinationGrids() const;
+    // What a vaccination cell still being edited shows goes into the cell before a save or print.
+    void commitOpenGridEditors();
     // The card id the save writes to: the modified card, or the row an earlier, failed add stored.
     int cardIdToWrite() const;
     void reportSaveFailure(const QString& text);

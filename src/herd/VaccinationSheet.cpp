@@ -170,7 +170,8 @@ bool VaccinationSheet::save(Recordset& recordset, int cardId) const
     });
     for (int v = 0; v < vaccineCount && stored; ++v) {
         for (int s = 0; s < slotsPerVaccine && stored; ++s) {
-            if (hasRow[v][s] || m_slots[v][s].date.isEmpty())
+            // What a slot shows is what is stored: a dose without a date gets its row too.
+            if (hasRow[v][s] || (m_slots[v][s].date.isEmpty() && m_slots[v][s].dose.isEmpty()))
                 continue;
             recordset.addNewRecord();
             writeSlotRow(recordset, cardId, v, s, m_slots[v][s]);

@@ -69,10 +69,10 @@ public:
     static VaccinationSheet load(Recordset& recordset, int cardId);
 
     // Stores the slots under the card id: a slot that has a row gets it written again from its two
-    // cells (with several rows, the first one), a slot without a row gets one when its date cell is
-    // not empty, and an empty slot without a row stays without. A date cell that was emptied leaves
-    // its row with no date and the dose. Each row is stored on its own; false as soon as one is not
-    // stored (the rows stored before stay).
+    // cells (with several rows, the first one), a slot without a row gets one when its date or its
+    // dose cell is not empty, and an empty slot without a row stays without. A slot without a date
+    // (never given, or emptied) has a row with no date and the dose. Each row is stored on its own; false as soon as
+    // one is not stored (the rows stored before stay).
     bool save(Recordset& recordset, int cardId) const;
 
 private:

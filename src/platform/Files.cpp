@@ -5,6 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+} // namespace
 
 QString runDirectory()
 {
@@ -43,13 +49,26 @@ QByteArray readWholeFile(const QString& path)
     return file.readAll();
 }
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes)
+bool writeWholeFile(const QString& path, const QByteArray& bytes, FileAccess access)
 {
     // Written beside and renamed over, so a failed write never leaves half a file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    if (access == FileAccess::OwnerOnly && !file.setPermissions(ownerOnly))
+        return false;
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();
+}
+
+bool restrictToOwner(const QString& path)
+{
+    return QFile::setPermissions(path, ownerOnly);
+}
+
+void setUpFileSafety()
+{
+    umask(S_IRWXG | S_IRWXO);
+    std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -77,7 +77,15 @@ SettingsLoad readPrintSettings(PrintSettings& s)
         return SettingsLoad::Missing;
     if (recordFileOpen(printSettingsFileName(), settings().printSettingsPassword) != 1)
         return SettingsLoad::Unreadable;
-    recordFileFirst();
+    if (!recordFileIntact()) {
+        recordFileClose();
+        return SettingsLoad::Damaged;
+    }
+    // A file without its record holds nothing to restore.
+    if (!recordFileFirst()) {
+        recordFileClose();
+        return SettingsLoad::Missing;
+    }
     s.title = recordFileReadField(QStringLiteral("标题")).toString();
     s.remarks = recordFileReadField(QStringLiteral("备注")).toString();
     s.pageNumberPosition = integerField(QStringLiteral("页号位置"));
@@ -100,17 +108,44 @@ SettingsLoad readPrintSettings(PrintSettings& s)
     return SettingsLoad::Loaded;
 }
 
-void writePrintSettings(const PrintSettings& s)
+namespace {
+// Opens the existing file on its one record. A damaged file holds nothing that could be kept: it
+// is made anew, so that this save and every later one are stored.
+bool openExistingRecord(const QString& password, bool& damaged)
+{
+    damaged = false;
+    if (recordFileOpen(printSettingsFileName(), password) != 1)
+        return false; // another password: the file is left as it is
+    if (!recordFileIntact()) {
+        recordFileClose();
+        damaged = true;
+        return false;
+    }
+    return recordFileFirst() || recordFileAppendBlank();
+}
+
+bool createRecord(const QString& password)
+{
+    return createSettingsFile(printSettingsFileName(), printSettingsFieldList()) &&
+           recordFileOpen(printSettingsFileName()) == 1 && recordFileSetPassword(password) && recordFileAppendBlank();
+}
+} // namespace
+
+bool writePrintSettings(const PrintSettings& s)
 {
     const QString password = settings().printSettingsPassword;
+    bool opened = false;
     if (fileExists(QDir::currentPath() + QLatin1Char('/') + printSettingsFileName())) {
-        recordFileOpen(printSettingsFileName(), password);
-        recordFileFirst();
+        bool damaged = false;
+        opened = openExistingRecord(password, damaged);
+        if (damaged && QFile::remove(printSettingsFileName()))
+            opened = createRecord(password);
     } else {
-        createSettingsFile(printSettingsFileName(), printSettingsFieldList());
-        recordFileOpen(printSettingsFileName());
-        recordFileSetPassword(password);
-        recordFileAppendBlank();
+        opened = createRecord(password);
+    }
+    if (!opened) {
+        recordFileClose();
+        return false;
     }
     const QList<std::pair<QString, QVariant>> fields{
         {QStringLiteral("标题"), s.title},
@@ -132,9 +167,11 @@ void writePrintSettings(const PrintSettings& s)
         {QStringLiteral("奇列"), s.oddColumnColor},
         {QStringLiteral("偶列"), s.evenColumnColor},
     };
+    bool written = true;
     for (const auto& [name, value] : fields)
-        recordFileWriteField(name, value);
+        written = recordFileWriteField(name, value) && written;
     recordFileClose();
+    return written;
 }
 
 void deletePrintSettings()

@@ -42,11 +42,13 @@ struct PrintSettings
     int evenColumnColor = 0xFFFFFF;
 };
 
-enum class SettingsLoad { Missing, Unreadable, Loaded };
-// Reads the stored options; Unreadable when the file exists but does not open with the password.
+enum class SettingsLoad { Missing, Unreadable, Damaged, Loaded };
+// Reads the stored options: Missing when there is no file or it holds no record, Unreadable when
+// it does not open with the password, Damaged when it opens but a page of it does not read back.
 SettingsLoad readPrintSettings(PrintSettings& settings);
-// Rewrites the one record, creating the file first when it does not exist. A file that does not
-// open with the password is left as it is.
-void writePrintSettings(const PrintSettings& settings);
+// Rewrites the one record, creating the file first when it does not exist and making it anew when
+// it is damaged. A file that does not open with the password is left as it is. True when every
+// option was stored.
+bool writePrintSettings(const PrintSettings& settings);
 // Removes the file; a missing file is no error.
 void deletePrintSettings();

@@ -368,6 +368,10 @@ void PrintSettingsWindow::loadPrintSettings()
     case SettingsLoad::Unreadable:
         messageBox(QStringLiteral("重要文件丢失！"), MessageButtons::Ok, MessageIcon::Error, QStringLiteral("提示"));
         return;
+    case SettingsLoad::Damaged:
+        messageBox(QStringLiteral("打印设置文件已损坏，保存的设置没有读出！"), MessageButtons::Ok, MessageIcon::Error,
+                   QStringLiteral("错误"));
+        return;
     case SettingsLoad::Loaded:
         break;
     }
@@ -422,7 +426,10 @@ PrintSettings PrintSettingsWindow::settingsFromControls() const
 
 void PrintSettingsWindow::savePrintSettings()
 {
-    writePrintSettings(settingsFromControls());
+    // The preview goes on; the user learns that these options will not come back next time.
+    if (!writePrintSettings(settingsFromControls()))
+        messageBox(QStringLiteral("打印设置文件写入出错！本次设置没有保存。"), MessageButtons::Ok, MessageIcon::Error,
+                   QStringLiteral("错误"));
 }
 
 void PrintSettingsWindow::previewReport()

@@ -141,6 +141,7 @@ bool recordFileCreate(const QString& fileName, const QVector<FieldSpec>& fields)
     const bool created =
         execute(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QStringLiteral(", "))));
     sqlite3_close(db);
+    restrictToOwner(fileName);
     if (!created)
         QFile::remove(fileName);
     return created;
@@ -187,12 +188,23 @@ bool recordFileSetPassword(const QString& password)
     const qint64 current = file.currentRow;
     recordFileClose();
     if (exported)
-        exported = QFile::remove(path) && QFile::rename(copy, path);
+        exported = QFile::remove(path) && QFile::rename(copy, path) && restrictToOwner(path);
     QFile::remove(copy);
     if (recordFileOpen(path, exported ? password : QString()) != 1)
         return false;
     openFile().currentRow = current;
     return exported;
+}
+
+bool recordFileIntact()
+{
+    OpenFile& file = openFile();
+    if (!file.db)
+        return false;
+    // Reads every page: a damaged one fails the check or the read itself.
+    Statement check(file.db, QStringLiteral("PRAGMA quick_check"));
+    return check.isPrepared() && check.step() && check.value(0).toString() == QStringLiteral("ok") && !check.step() &&
+           !check.failed();
 }
 
 bool recordFileFirst()

@@ -25,6 +25,8 @@ bool recordFileCreate(const QString& fileName, const QVector<FieldSpec>& fields)
 int recordFileOpen(const QString& fileName, const QString& password = QString());
 // Sets the password of the open file: an unkeyed file is rewritten as a keyed one.
 bool recordFileSetPassword(const QString& password);
+// Whether every page of the open file reads back whole; false for a damaged file.
+bool recordFileIntact();
 // Makes the first record current; false when the file has none.
 bool recordFileFirst();
 // Appends an empty record and makes it current.

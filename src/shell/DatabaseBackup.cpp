@@ -20,10 +20,13 @@ void backupDatabase()
     if (target.isEmpty())
         return;
     // The copy goes through the engine, which sees the changes still in the write-ahead log, while
-    // the windows' own connections stay open. A copy that fails shows nothing and leaves nothing.
+    // the windows' own connections stay open. A copy that fails leaves nothing, and says so: a farm
+    // must not believe it holds a backup that was never written.
     Connection source;
-    if (source.openConnection(databaseFilePath(), settings().databasePassword) != 1)
-        return;
-    if (copyDatabase(source, target, settings().databasePassword))
+    if (source.openConnection(databaseFilePath(), settings().databasePassword) == 1 &&
+        copyDatabase(source, target, settings().databasePassword))
         messageBox(QStringLiteral("数据库备份成功！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
+    else
+        messageBox(QStringLiteral("数据库备份失败！备份文件没有保存：") + target, MessageButtons::Ok,
+                   MessageIcon::Error, QStringLiteral("错误"));
 }

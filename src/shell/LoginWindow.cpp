@@ -120,7 +120,7 @@ void LoginWindow::onRememberPasswordClicked()
     // A failed write is not reported: the next start simply offers no password.
     const QString password = m_passwordEdit->text();
     if (m_rememberBox->isChecked() && !password.isEmpty())
-        writeWholeFile(path, protectForUser(password.toUtf8()));
+        writeWholeFile(path, protectForUser(password.toUtf8()), FileAccess::OwnerOnly);
     else
-        writeWholeFile(path, QByteArray());
+        writeWholeFile(path, QByteArray(), FileAccess::OwnerOnly);
 }

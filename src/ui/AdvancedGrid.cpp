@@ -7,7 +7,6 @@
 #include "ui/PrintPage.h"
 #include "ui/Printer.h"
 
-#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,6 +15,7 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <memory>
@@ -50,10 +50,10 @@ QString withCrLf(QString text)
     return text;
 }
 
-// The date editor's state beyond its date: whether the user chose a date (opening an empty cell
-// and leaving it must not store today's date) or asked for the cell to be emptied.
-const char* const touchedProperty = "gridDateTouched";
+// The date editor's state beyond its date: whether the user asked for the cell to be emptied.
 const char* const clearedProperty = "gridDateCleared";
+// Set once an editor's content has changed, so that only its first change is reported.
+const char* const changedProperty = "gridEditorChanged";
 } // namespace
 
 // Edits a cell with a date editor in date columns, a multi-line editor in word-wrapped cells and a
@@ -68,26 +68,30 @@ public:
         if (m_grid->columnFormat(index.column()) == DateFormatCode) {
             auto* editor = new DateBox(parent);
             editor->setFrame(false);
-            auto touch = [editor] { editor->setProperty(touchedProperty, true); };
-            connect(editor, &QDateEdit::dateChanged, editor, touch);
-            connect(editor->calendarWidget(), &QCalendarWidget::clicked, editor, touch);
+            connect(editor, &QDateEdit::dateChanged, editor, [this, editor] { reportFirstChange(editor); });
             return editor;
         }
         if (m_grid->cellWordWrap(index.row(), index.column())) {
             auto* editor = new QPlainTextEdit(parent);
             editor->setFrameShape(QFrame::NoFrame);
+            connect(editor, &QPlainTextEdit::textChanged, editor, [this, editor] { reportFirstChange(editor); });
             return editor;
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* lineEdit = qobject_cast<QLineEdit*>(editor))
+            connect(lineEdit, &QLineEdit::textEdited, lineEdit, [this, lineEdit] { reportFirstChange(lineEdit); });
+        return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        // Filling the editor is not the user's change.
+        const QSignalBlocker quiet(editor);
         const QString text = m_grid->gridCell(index.row(), index.column());
         if (auto* dateEdit = qobject_cast<DateBox*>(editor)) {
+            // An empty cell opens on today's date; leaving the editor stores the date it shows.
             const QDateTime value = textToDateTime(text);
             dateEdit->setValue(value.isValid() ? value : now());
-            dateEdit->setProperty(touchedProperty, false);
             dateEdit->setProperty(clearedProperty, false);
         } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(editor)) {
             textEdit->setPlainText(withLineFeeds(text));
@@ -104,18 +108,20 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
+        // An edit whose first change was reported already is not reported a second time.
+        const bool reported = editor->property(changedProperty).toBool();
         if (auto* dateEdit = qobject_cast<DateBox*>(editor)) {
             if (dateEdit->property(clearedProperty).toBool())
-                m_grid->storeUserText(index.row(), index.column(), QString());
-            else if (dateEdit->property(touchedProperty).toBool())
-                m_grid->storeUserText(index.row(), index.column(), toText(dateEdit->value()));
+                m_grid->storeUserText(index.row(), index.column(), QString(), reported);
+            else
+                m_grid->storeUserText(index.row(), index.column(), toText(dateEdit->value()), reported);
         } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(editor)) {
             // A text left as it was keeps its own line ends.
             const QString text = textEdit->toPlainText();
             if (text != withLineFeeds(m_grid->gridCell(index.row(), index.column())))
-                m_grid->storeUserText(index.row(), index.column(), withCrLf(text));
+                m_grid->storeUserText(index.row(), index.column(), withCrLf(text), reported);
         } else if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
-            m_grid->storeUserText(index.row(), index.column(), lineEdit->text());
+            m_grid->storeUserText(index.row(), index.column(), lineEdit->text(), reported);
         }
     }
 
@@ -151,13 +157,21 @@ protected:
                 emit closeEditor(dateEdit);
                 return true;
             }
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                dateEdit->setProperty(touchedProperty, true); // Enter accepts the date shown
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
+    // The first keystroke or pick in an open editor is already an edit of the cell: the window
+    // learns of it before the editor is left, so nothing typed is lost when it closes.
+    void reportFirstChange(QWidget* editor) const
+    {
+        if (editor->property(changedProperty).toBool())
+            return;
+        editor->setProperty(changedProperty, true);
+        emit m_grid->cellEdited();
+    }
+
     AdvancedGrid* m_grid;
 };
 
@@ -231,12 +245,13 @@ QString AdvancedGrid::gridCell(int row, int column) const
     return cell ? cell->text() : QString();
 }
 
-void AdvancedGrid::storeUserText(int row, int column, const QString& text)
+void AdvancedGrid::storeUserText(int row, int column, const QString& text, bool editReported)
 {
     if (gridCell(row, column) == text)
         return;
     gridSetCell(row, column, 1, text);
-    emit cellEdited();
+    if (!editReported)
+        emit cellEdited();
 }
 
 void AdvancedGrid::gridMerge(const GridRange& range)
@@ -377,6 +392,28 @@ void AdvancedGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+QWidget* AdvancedGrid::openEditor() const
+{
+    if (state() != EditingState)
+        return nullptr;
+    if (QWidget* editor = indexWidget(currentIndex()))
+        return editor;
+    // A closed editor stays hidden among the viewport's children until it is deleted.
+    for (QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden())
+            return child;
+    }
+    return nullptr;
+}
+
+void AdvancedGrid::commitOpenEditor()
+{
+    if (QWidget* editor = openEditor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 bool AdvancedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

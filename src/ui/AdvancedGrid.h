@@ -86,6 +86,10 @@ public:
     // Prints the grid with its title into the job open on the printer, below what it printed so far.
     void gridPrintTo(Printer& printer);
 
+    // Stores what an open cell editor shows, as the user's edit, and closes it: a save, a closing
+    // question or a print sees what the user typed even when the user has not left the cell.
+    void commitOpenEditor();
+
     // What the renderer reads.
     const QList<GridRange>& merges() const { return m_merges; }
     QColor cellFill(int row, int column) const;
@@ -101,7 +105,8 @@ public:
     void renderPrint(QPainter& painter, QPagedPaintDevice& device) const;
 
 signals:
-    // The user changed a cell: typing, the date editor, clearing. Never raised by gridSetCell.
+    // The user changed a cell: typing, the date editor, clearing. Raised once per edit, already at
+    // the first change in an open editor, before the editor is left. Never raised by gridSetCell.
     void cellEdited();
 
 protected:
@@ -112,9 +117,10 @@ private:
     friend class AdvancedGridDelegate;
 
     QTableWidgetItem* cellItem(int row, int column);
+    QWidget* openEditor() const;
     bool clampRange(GridRange& range) const;
     template <class F> void forEachCell(GridRange range, F&& apply);
-    void storeUserText(int row, int column, const QString& text);
+    void storeUserText(int row, int column, const QString& text, bool editReported = false);
 
     QList<GridRange> m_merges;
     QList<int> m_columnFormats;

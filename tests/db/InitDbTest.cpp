@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +56,30 @@ TEST_F(InitDbTest, CreatesTheDatabaseWithTheSettingsPasswordAndTheFirstSignIn)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+}
+
+// The herd file and the log and shared-memory files the engine makes beside it are readable by
+// their owner only, whatever the umask the command was started with.
+TEST_F(InitDbTest, FilesAreReadableByTheirOwnerOnly)
+{
+    const mode_t previousMask = umask(022);
+    const int exitCode = runInitDb({m_run.path()});
+    umask(previousMask);
+    ASSERT_EQ(exitCode, 0);
+    const QString path = m_run.filePath(QStringLiteral("quoril/db.mdb"));
+    const auto mode = [](const QString& file) {
+        struct stat info;
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(path), 0600);
+
+    const mode_t openMask = umask(022);
+    Connection connection;
+    ASSERT_EQ(connection.openConnection(path, Settings().databasePassword), 1);
+    ASSERT_TRUE(connection.executeSql(QStringLiteral("insert into dolmarvent_kp (母猪卡号) values ('M-1')")));
+    umask(openMask);
+    EXPECT_EQ(mode(path + QStringLiteral("-wal")), 0600);
+    EXPECT_EQ(mode(path + QStringLiteral("-shm")), 0600);
 }
 
 TEST_F(InitDbTest, UsesTheDatabasePasswordOfTheRunDirectorysSettingsFile)

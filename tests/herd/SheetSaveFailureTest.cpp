@@ -2,7 +2,13 @@
 #include "herd/DewormingSheetWindow.h"
 #include "herd/HealthCareSheetWindow.h"
 #include "herd/ProductionSheetWindow.h"
+#include "platform/Files.h"
 #include "ui/ProgramState.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 struct Sheet
@@ -98,6 +104,41 @@ TEST_P(SheetSaveFailureTest, RowsThatCouldNotBeStored)
     EXPECT_FALSE(saveButton(w)->isEnabled());
     EXPECT_EQ(queryValue("select count(*) from " + sheet().table), QString::number(sheet().blocks));
     EXPECT_EQ(queryValue("select count(distinct 位置) from " + sheet().table), QString::number(sheet().blocks));
+}
+
+// A write beyond the process's file-size limit fails the save, which says so, instead of ending the
+// program; once the limit is lifted the same window stores everything.
+TEST_P(SheetSaveFailureTest, WriteBeyondTheFileSizeLimit)
+{
+    const mode_t previousMask = umask(0);
+    umask(previousMask);
+    setUpFileSafety();
+    SheetWindow* w = sheet().open();
+    type(w, sheet().row, sheet().column, "超限");
+    const QString big(200000, QChar(u'长'));
+    grid(w).gridSetCell(sheet().block4Row, 1, 1, big);
+
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const qint64 largest =
+        std::max(QFileInfo(databaseFilePath()).size(), QFileInfo(databaseFilePath() + "-wal").size());
+    rlimit limited = previous;
+    limited.rlim_cur = rlim_t(largest + 16384);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    click(w, "按钮3");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    umask(previousMask);
+
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_NE(boxes[0].text, "保存成功");
+    EXPECT_EQ(boxes[0].title, "错误");
+    EXPECT_TRUE(saveButton(w)->isEnabled());
+    EXPECT_EQ(grid(w).gridCell(sheet().row, sheet().column), "超限");
+
+    boxes.clear();
+    click(w, "按钮3");
+    EXPECT_EQ(boxTexts(), QStringList{"保存成功"});
+    EXPECT_EQ(queryValue("select count(*) from " + sheet().table), QString::number(sheet().blocks));
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeSheets, SheetSaveFailureTest, ::testing::ValuesIn(sheets),

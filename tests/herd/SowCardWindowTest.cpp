@@ -450,7 +450,7 @@ TEST_F(SowCardWindowTest, AddStoresTheCardAsEntered)
         EXPECT_EQ(cardColumn(id, expected[i]), expected[i + 1]) << expected[i].toStdString();
     EXPECT_NE(cardColumn(id, "添加时间"), "null");
     EXPECT_EQ(slotRows(id), (QStringList{"猪瘟,1,2026-03-10 00:00:00,2ml", "猪瘟,10,2026-03-11 00:00:00,3ml",
-                                         "口蹄疫,17,2026-04-01 00:00:00,"}));
+                                         "伪狂犬,2,null,dose without a date", "口蹄疫,17,2026-04-01 00:00:00,"}));
 
     // Parity -2.5 is stored as -2; a card without slots gets no slot row; mating 3 loads off.
     w = openNewCard();
@@ -556,24 +556,25 @@ TEST_F(SowCardWindowTest, SlotsRoundTripThroughSaveAndLoad)
         {1, 1, 0, QDate(2026, 1, 1), "2ml"},       {1, 8, 3, QDate(2026, 12, 31), "4头份"},
         {2, 4, 0, QDate(2025, 6, 30), ""},         {3, 1, 3, QDate(2024, 2, 29), "1ml"},
         {4, 5, 0, QDate(2026, 3, 9), "0.5"},       {5, 8, 0, QDate(2026, 7, 7), "x"},
-        {6, 2, 3, QDate(2026, 11, 11), "口服 2g"}, {6, 3, 3, QDate(), "no date, no row"},
+        {6, 2, 3, QDate(2026, 11, 11), "口服 2g"}, {6, 3, 3, QDate(), "no date yet"},
     };
     for (const auto& e : entries)
         enterSlot(w, e.page, e.row, e.dateColumn, e.date, e.dose);
     VaccinationSheet entered = sheetOf(w);
     click(w, "按钮3");
     const int id = cardId("RT-1");
-    EXPECT_EQ(slotRows(id).size(), 7);
+    EXPECT_EQ(slotRows(id).size(), 8);
     EXPECT_EQ(queryValue("select group_concat(位置) from mumy where 类型='蓝儿'"), "10");
+    // A dose whose date is not given yet is kept in its slot row with no date.
+    EXPECT_EQ(slotRows(id).last(), "口蹄疫,12,null,no date yet");
 
     w = openStoredCard(id);
-    entered.setSlot(5, 10, {}); // a dose without a date was not stored
     EXPECT_EQ(sheetOf(w), entered);
     EXPECT_EQ(grid(w, 1)->gridCell(8, 3), "2026年12月31日");
 
     // Saving again changes nothing.
     click(w, "按钮3");
-    EXPECT_EQ(slotRows(id).size(), 7);
+    EXPECT_EQ(slotRows(id).size(), 8);
     EXPECT_EQ(sheetOf(openStoredCard(id)), entered);
 }
 

@@ -89,22 +89,25 @@ TEST_F(VaccinationSheetTest, SaveAddsDatedSlotsOnceAndWritesExistingRowsAgain)
     sheet.setSlot(0, 0, {"2026年3月5日", "2ml"});
     sheet.setSlot(0, 8, {"2026年3月6日", ""}); // date without dose: a row with an empty dose
     sheet.setSlot(5, 15, {"2026年4月1日", "5ml"});
-    sheet.setSlot(2, 3, {"", "dose without date"}); // no date and no row: nothing stored
+    sheet.setSlot(2, 3, {"", "dose without date"}); // a row with no date: what the slot shows is kept
+    sheet.setSlot(2, 4, {"", ""});                  // an empty slot gets no row
     ASSERT_TRUE(sheet.save(recordset, 3));
-    EXPECT_EQ(slotRowCount(3), 3);
+    EXPECT_EQ(slotRowCount(3), 4);
     EXPECT_EQ(queryValue("select 免疫时间 || '|' || 免疫剂量 from mumy where 管理卡编号=3 and 类型='猪瘟' and 位置=10"),
               "2026-03-06 00:00:00|");
     EXPECT_EQ(queryValue("select 免疫剂量 from mumy where 管理卡编号=3 and 类型='口蹄疫' and 位置=17"), "5ml");
-    EXPECT_EQ(VaccinationSheet::load(recordset, 3).slot(2, 3), SlotTexts{});
+    EXPECT_EQ(queryValue("select ifnull(免疫时间, 'null') || '|' || 免疫剂量 from mumy where 类型='蓝儿' and 位置=4"),
+              "null|dose without date");
+    EXPECT_EQ(VaccinationSheet::load(recordset, 3).slot(2, 3), (SlotTexts{"", "dose without date"}));
 
     // Saving again adds nothing; a changed cell rewrites its row, an emptied date keeps the row
     // with no date and its dose.
     ASSERT_TRUE(sheet.save(recordset, 3));
-    EXPECT_EQ(slotRowCount(3), 3);
+    EXPECT_EQ(slotRowCount(3), 4);
     sheet.setSlot(0, 0, {"", "2ml"});
     sheet.setSlot(5, 15, {"2026年4月2日", "6ml"});
     ASSERT_TRUE(sheet.save(recordset, 3));
-    EXPECT_EQ(slotRowCount(3), 3);
+    EXPECT_EQ(slotRowCount(3), 4);
     EXPECT_EQ(queryValue("select ifnull(免疫时间, 'null') || '|' || 免疫剂量 from mumy where 类型='猪瘟' and 位置=1"),
               "null|2ml");
     const VaccinationSheet loaded = VaccinationSheet::load(recordset, 3);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 // Every test works in the run directory as its current directory, where "pv.dat" goes.
@@ -40,6 +41,18 @@ protected:
         sqlite3_finalize(stmt);
         sqlite3_close(db);
         return count;
+    }
+
+    // Overwrites the middle of the file's last page, where the record lies, as a bad disk would.
+    static void damagePrintSettingsFile()
+    {
+        QFile file("pv.dat");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        ASSERT_GE(size, 2048);
+        file.seek(size - 512);
+        file.write(QByteArray(64, '\x5a'));
+        file.close();
     }
 
 private:
@@ -149,7 +162,7 @@ TEST_F(PrintSettingsFileTest, AFileUnderAnotherPasswordIsNeitherReadNorRepaired)
     EXPECT_EQ(readPrintSettings(loaded), SettingsLoad::Unreadable);
     PrintSettings saved;
     saved.title = "我的";
-    writePrintSettings(saved);
+    EXPECT_FALSE(writePrintSettings(saved));
     QFile after("pv.dat");
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
@@ -157,6 +170,40 @@ TEST_F(PrintSettingsFileTest, AFileUnderAnotherPasswordIsNeitherReadNorRepaired)
     ASSERT_EQ(recordFileOpen("pv.dat", "another"), 1);
     recordFileFirst();
     EXPECT_EQ(recordFileReadField("标题").toString(), "别人的");
+}
+
+// A page of the file damaged on disk: the load says so instead of restoring nothing, and the next
+// save makes the file anew so that it and every later save are stored.
+TEST_F(PrintSettingsFileTest, ADamagedFileIsReportedAndMadeAnewAtTheNextSave)
+{
+    PrintSettings saved;
+    saved.title = "出栏表";
+    ASSERT_TRUE(writePrintSettings(saved));
+    damagePrintSettingsFile();
+
+    PrintSettings loaded;
+    EXPECT_EQ(readPrintSettings(loaded), SettingsLoad::Damaged);
+    EXPECT_FALSE(recordFileIsOpen());
+
+    saved.title = "损坏以后";
+    EXPECT_TRUE(writePrintSettings(saved));
+    ASSERT_EQ(readPrintSettings(loaded), SettingsLoad::Loaded);
+    EXPECT_EQ(loaded.title, "损坏以后");
+    EXPECT_EQ(recordCount(settings().printSettingsPassword), 1);
+    saved.title = "再次保存";
+    EXPECT_TRUE(writePrintSettings(saved));
+    ASSERT_EQ(readPrintSettings(loaded), SettingsLoad::Loaded);
+    EXPECT_EQ(loaded.title, "再次保存");
+}
+
+// The file is its owner's alone, from its creation through the password being set.
+TEST_F(PrintSettingsFileTest, TheFileIsReadableByItsOwnerOnly)
+{
+    const mode_t previous = umask(022);
+    const bool written = writePrintSettings(PrintSettings());
+    umask(previous);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fileMode("pv.dat"), 0600);
 }
 
 TEST_F(PrintSettingsFileTest, AnotherWorkingDirectoryHasItsOwnFile)

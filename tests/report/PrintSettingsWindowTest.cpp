@@ -154,6 +154,37 @@ TEST_F(PrintSettingsWindowTest, OpensWithTheListsColumnsAndTheFormsDefaults)
     EXPECT_FALSE(QFile::exists("pv.dat")); // cancelling saves nothing
 }
 
+// A damaged settings file is named as such when the window opens; the user's next preview stores
+// the options again, and the window after it restores them.
+TEST_F(PrintSettingsWindowTest, ADamagedSettingsFileIsReportedAndSavedAgain)
+{
+    open();
+    control<QLineEdit>("标题")->setText("出栏表");
+    click("打印预览");
+    closePreviews();
+    {
+        QFile file("pv.dat");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() - 512);
+        file.write(QByteArray(64, '\x5a'));
+    }
+
+    boxes.clear();
+    open();
+    EXPECT_EQ(boxTexts(), QStringList{"打印设置文件已损坏，保存的设置没有读出！"});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "错误");
+    EXPECT_EQ(control<QLineEdit>("标题")->text(), "");
+
+    control<QLineEdit>("标题")->setText("修好以后");
+    click("打印预览");
+    closePreviews();
+    EXPECT_EQ(boxes.size(), 1); // the save went through
+    open();
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(control<QLineEdit>("标题")->text(), "修好以后");
+}
+
 TEST_F(PrintSettingsWindowTest, StatisticsListFollowsThePrintedColumns)
 {
     list->addColumn("头数", 40); // a second column of the same title
@@ -437,10 +468,15 @@ TEST_F(PrintSettingsWindowTest, ASettingsFileUnderAnotherPasswordIsReportedAtEve
     EXPECT_EQ(boxTexts(), QStringList{"重要文件丢失！"});
     EXPECT_EQ(boxes[0].title, "提示");
     EXPECT_EQ(items(columns()).size(), 6); // the steps before stand
+    // The save cannot store the options in that file, and says so; the preview goes on.
     click("打印预览");
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].text, "打印设置文件写入出错！本次设置没有保存。");
+    EXPECT_EQ(boxes[1].title, "错误");
     closePreviews();
     open();
-    EXPECT_EQ(boxTexts(), QStringList({"重要文件丢失！", "重要文件丢失！"}));
+    EXPECT_EQ(boxTexts().last(), "重要文件丢失！");
+    EXPECT_EQ(boxes.size(), 3);
 }
 
 TEST_F(PrintSettingsWindowTest, AnOpenPreviewStopsTheSetUp)

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class DatabaseBackupTest : public SowfarmTest
 {
@@ -71,43 +73,73 @@ TEST_F(DatabaseBackupTest, cancelledDialogDoesNothing)
     EXPECT_EQ(filesIn(runDir()), before);
 }
 
-// A copy that cannot be put in place shows nothing and leaves no partial file; the database itself
-// is untouched.
-TEST_F(DatabaseBackupTest, failedCopyShowsNothingAndLeavesNothing)
+// A backup that cannot be written says so under "错误", leaves no partial file and leaves the
+// database untouched.
+TEST_F(DatabaseBackupTest, failedCopySaysSoAndLeavesNothing)
 {
     exec("insert into dolmarvent_kp (母猪卡号) values ('A-1')");
     const QString folder = runDir() + "/out";
     ASSERT_TRUE(QDir().mkpath(folder + "/taken.mdb"));
-    const struct
+    ASSERT_TRUE(QDir().mkpath(folder + "/locked"));
+    ASSERT_TRUE(QFile::setPermissions(folder + "/locked", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    struct Case
     {
         const char* what;
         QString target;
-    } cases[] = {
+    };
+    QVector<Case> cases{
         {"a folder in the way", folder + "/taken.mdb"},
         {"a missing folder", folder + "/missing/db.mdb"},
         {"the database itself", databaseFilePath()},
     };
-    for (const auto& c : cases) {
+    if (geteuid() != 0) // the superuser writes into a read-only folder all the same
+        cases.append({"a read-only folder", folder + "/locked/db.mdb"});
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QStringList before = filesIn(folder);
         const QStringList dataBefore = filesIn(runDir() + "/quoril");
         boxes.clear();
         saveFileAnswers = {c.target};
         backupDatabase();
-        EXPECT_TRUE(boxes.isEmpty());
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.startsWith("数据库备份失败！备份文件没有保存")) << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].title, "错误");
         EXPECT_EQ(filesIn(folder), before);
+        EXPECT_EQ(filesIn(folder + "/locked"), QStringList{});
         EXPECT_EQ(filesIn(runDir() + "/quoril"), dataBefore);
         EXPECT_EQ(cardNumbersIn(databaseFilePath(), settings().databasePassword), QStringList{"A-1"});
     }
     EXPECT_TRUE(QFileInfo(folder + "/taken.mdb").isDir());
 }
 
-TEST_F(DatabaseBackupTest, databaseThatDoesNotOpenIsNotCopied)
+// A database that cannot be read (missing, or not a database) gives no copy and says so.
+TEST_F(DatabaseBackupTest, databaseThatDoesNotOpenIsNotCopiedAndSaysSo)
 {
-    removeDatabase();
+    const QString target = runDir() + "/copy.mdb";
+    for (const char* content : {"", "not a database at all"}) {
+        SCOPED_TRACE(content);
+        removeDatabase();
+        if (*content) {
+            ASSERT_TRUE(writeWholeFile(databaseFilePath(), content));
+        }
+        boxes.clear();
+        saveFileAnswers = {target};
+        backupDatabase();
+        EXPECT_EQ(boxTexts(), QStringList{"数据库备份失败！备份文件没有保存：" + target});
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, "错误");
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
+// The backup of a herd is as private as the herd itself.
+TEST_F(DatabaseBackupTest, copyIsReadableByItsOwnerOnly)
+{
+    const mode_t previous = umask(022);
     const QString target = runDir() + "/copy.mdb";
     saveFileAnswers = {target};
     backupDatabase();
-    EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(target));
+    umask(previous);
+    EXPECT_EQ(boxTexts(), QStringList{"数据库备份成功！"});
+    EXPECT_EQ(fileMode(target), 0600);
 }

@@ -1,8 +1,8 @@
+#include "shell/LoginWindow.h"
 #include "SowfarmTest.h"
 #include "platform/DataProtection.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
 
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
 
 class LoginWindowTest : public SowfarmTest
 {
@@ -133,10 +134,13 @@ TEST_F(LoginWindowTest, databaseThatDoesNotOpen)
 TEST_F(LoginWindowTest, rememberedPassword)
 {
     const QString file = runDir() + "/quoril/db.dat";
+    const mode_t previousMask = umask(022);
     LoginWindow* w = open();
-    // Ticking with an empty box leaves an empty file.
+    // Ticking with an empty box leaves an empty file, readable by its owner only.
     QTest::mouseClick(rememberBox(w), Qt::LeftButton);
+    umask(previousMask);
     EXPECT_TRUE(fileExists(file));
+    EXPECT_EQ(fileMode(file), 0600);
     EXPECT_TRUE(readWholeFile(file).isEmpty());
     // Typing afterwards remembers nothing until the box is clicked again.
     passwordBox(w)->setText("密码 1");

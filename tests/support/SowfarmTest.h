@@ -56,6 +56,9 @@ protected:
     // Lets posted events and deferred deletions run.
     static void processEvents();
 
+    // The access bits of a file (0600 for one its owner alone reads and writes), -1 when it is missing.
+    static int fileMode(const QString& path);
+
 private:
     QTemporaryDir m_runDir;
     QTemporaryDir m_configDir;

@@ -94,15 +94,30 @@ TEST_F(AdvancedGridTest, CellEditedFiresForTheUsersEditsOnly)
     EXPECT_EQ(grid.gridCell(2, 1), "2毫升");
     EXPECT_EQ(edits, 1);
 
-    // Typing the text the cell already holds changes nothing.
+    // Typing counts from the first keystroke, even when the text typed is the one the cell held.
     typeIntoGridCell(grid, 2, 1, "2毫升");
-    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(grid.gridCell(2, 1), "2毫升");
+    EXPECT_EQ(edits, 2);
 
     clearGridCell(grid, 2, 1);
     EXPECT_EQ(grid.gridCell(2, 1), "");
-    EXPECT_EQ(edits, 2);
-    clearGridCell(grid, 2, 1);
-    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(edits, 3);
+    clearGridCell(grid, 2, 1); // an empty cell cleared changes nothing
+    EXPECT_EQ(edits, 3);
+
+    // The first keystroke in a cell is already the edit, before the editor is left; committing the
+    // open editor stores what it shows, and the edit is not counted twice.
+    grid.setCurrentCell(4, 1);
+    pressKey(&grid, Qt::Key_unknown, "3");
+    ASSERT_NE(openGridEditor(grid), nullptr);
+    EXPECT_EQ(edits, 4);
+    pressKey(openGridEditor(grid), Qt::Key_unknown, "ml");
+    grid.commitOpenEditor();
+    EXPECT_EQ(openGridEditor(grid), nullptr);
+    EXPECT_EQ(grid.gridCell(4, 1), "3ml");
+    EXPECT_EQ(edits, 4);
+    grid.commitOpenEditor(); // nothing open: nothing happens
+    EXPECT_EQ(edits, 4);
 
     // A locked label takes neither typing nor clearing.
     grid.gridSetRangeFlag({0, 0, 0, 4}, true);
@@ -110,7 +125,7 @@ TEST_F(AdvancedGridTest, CellEditedFiresForTheUsersEditsOnly)
     typeIntoGridCell(grid, 0, 1, "x");
     clearGridCell(grid, 0, 1);
     EXPECT_EQ(grid.gridCell(0, 1), "免疫剂量");
-    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(edits, 4);
 }
 
 TEST_F(AdvancedGridTest, DateColumnsStoreTheDateTextOrNothing)
@@ -135,20 +150,20 @@ TEST_F(AdvancedGridTest, DateColumnsStoreTheDateTextOrNothing)
     EXPECT_EQ(grid.gridCell(1, 0), "");
     EXPECT_EQ(edits, 2);
 
-    // Opening the editor on an empty cell and leaving without choosing stores nothing.
+    // The editor opened on an empty cell shows today's date; leaving it stores what it showed.
     grid.setCurrentCell(2, 0);
     grid.edit(grid.model()->index(2, 0));
     ASSERT_NE(openGridEditor(grid), nullptr);
     grid.setCurrentCell(2, 1); // focus moves on: the editor closes
-    EXPECT_EQ(grid.gridCell(2, 0), "");
-    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(grid.gridCell(2, 0), toText(QDateTime(now().date(), QTime(0, 0))));
+    EXPECT_EQ(edits, 3);
 
     // A date cell cleared from the grid.
     chooseGridDate(grid, 3, 0, QDate(2025, 12, 31));
     EXPECT_EQ(grid.gridCell(3, 0), "2025年12月31日");
     clearGridCell(grid, 3, 0);
     EXPECT_EQ(grid.gridCell(3, 0), "");
-    EXPECT_EQ(edits, 4);
+    EXPECT_EQ(edits, 5);
 
     // Other columns keep a line editor.
     grid.edit(grid.model()->index(1, 1));
