@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "db/Recordset.h"
 #include "herd/SowCard.h"
 #include "herd/VaccinationSheet.h"
 #include "ui/Window.h"
@@ -57,8 +56,6 @@ private:
     bool matingOn(int mating) const;
     SowCard cardFromControls() const;
     VaccinationSheet::Grids vaccinationGrids() const;
-    // The card id the save writes to: the modified card, or the row an earlier, failed add stored.
-    int cardIdToWrite() const;
     void reportSaveFailure(const QString& text);
 
     QWidget* m_panel;
@@ -88,9 +85,4 @@ private:
 
     Printer* m_printer;
     Connection m_connection;
-    Recordset m_recordset;
-
-    // Set when an add stored the card row but not all that follows it: the next save writes that
-    // row again instead of refusing its number as taken.
-    int m_storedCardId = 0;
 };
