@@ -26,9 +26,8 @@ std::optional<CardStore::LoadedCard> CardStore::loadCard(int cardId)
     LoadedCard loaded;
     loaded.card = readSowCardFields(recordset);
     recordset.closeRecordset();
-    if (!m_connection.lastError().isEmpty())
-        return std::nullopt;
     loaded.vaccinations = VaccinationSheet::load(recordset, cardId);
+    // The slots' read clears the last error only when it succeeded.
     if (!m_connection.lastError().isEmpty())
         return std::nullopt;
     return loaded;
