@@ -669,6 +669,17 @@ TEST_F(SowCardWindowTest, SlotsGoToTheCardRowJustWritten)
     EXPECT_EQ(queryValue("select count(*) from mumy where 管理卡编号=(select max(id) from dolmarvent_kp)"), "1");
 }
 
+// A card whose slots cannot be read is not shown as one without slots, which a save would then store.
+TEST_F(SowCardWindowTest, CardThatCannotBeReadIsReported)
+{
+    const int id = storeCard({.number = "R-1"});
+    sql("drop table mumy");
+    SowCardWindow* w = openStoredCard(id);
+    EXPECT_EQ(boxTexts(), QStringList{"数据库读取失败！"});
+    EXPECT_EQ(boxes.last().title, "错误");
+    EXPECT_EQ(w->findChild<QLineEdit*>("编辑框2")->text(), "");
+}
+
 TEST_F(SowCardWindowTest, SavedCardShowsInTheDirectoryOnceTheMessageIsClosed)
 {
     QWidget host;
