@@ -1,3 +1,4 @@
+#include "db/Connection.h"
 #include "platform/Files.h"
 #include "shell/LoginWindow.h"
 #include "ui/AppSetup.h"
@@ -14,5 +15,9 @@ int main(int argc, char** argv)
     setUpApplicationLook();
     resetProgramState();
     loadWindow<LoginWindow>(WindowMode::Modeless);
-    return app.exec();
+    const int result = app.exec();
+    // However the program ends (menu, window close, tray), the database file alone then holds
+    // everything: a plain copy of it is a whole backup.
+    Connection::closeAllConnections();
+    return result;
 }

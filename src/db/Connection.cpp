@@ -4,12 +4,14 @@
 #include "db/SqlDialect.h"
 #include "db/Statement.h"
 
+#include <sqlcipher/sqlite3.h>
+
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
 int Connection::openConnection(const QString& path, const QString& password)
 {
-    if (m_engine && path == m_path && password == m_password) {
+    if (isOpen() && path == m_path && password == m_password) {
         m_lastError.clear();
         return 1;
     }
@@ -31,12 +33,12 @@ int Connection::openConnection(const QString& path, const QString& password)
 
 bool Connection::isOpen() const
 {
-    return m_engine != nullptr;
+    return m_engine != nullptr && m_engine->db() != nullptr;
 }
 
 bool Connection::executeSql(const QString& statement, const QVariantList& params)
 {
-    if (!m_engine)
+    if (!isOpen())
         return false;
     Statement sql(m_engine->db(), translateSql(statement));
     if (sql.bind(params) && sql.run()) {
@@ -54,7 +56,22 @@ QString Connection::lastError() const
 
 sqlite3* Connection::handle() const
 {
-    return m_engine ? m_engine->db() : nullptr;
+    return isOpen() ? m_engine->db() : nullptr;
+}
+
+qint64 Connection::lastInsertRowId() const
+{
+    return isOpen() ? qint64(sqlite3_last_insert_rowid(m_engine->db())) : 0;
+}
+
+int Connection::changedRows() const
+{
+    return isOpen() ? sqlite3_changes(m_engine->db()) : 0;
+}
+
+void Connection::closeAllConnections()
+{
+    closeAllEngineHandles();
 }
 
 void Connection::dropIdleEngineHandles()

@@ -35,13 +35,24 @@ public:
     // For the recordset and the backup: the engine handle, null when not open.
     sqlite3* handle() const;
 
+    // The rowid of the row this connection's engine handle inserted last, 0 when none.
+    qint64 lastInsertRowId() const;
+    // The number of rows the last statement changed.
+    int changedRows() const;
+
     // The engine handles are kept for the whole process, one per file and password, so that a window
     // opening the database does not derive the key again. This closes the kept handles that no open
     // Connection uses (for instance before the file is replaced, or between tests).
     static void dropIdleEngineHandles();
 
+    // At the program's end: closes every connection of the process and folds the log into the
+    // database file, so that a copy of the file alone holds everything. Connections act as not open
+    // afterwards.
+    static void closeAllConnections();
+
 private:
     friend class Recordset;
+    friend class Transaction;
     void setLastError(const QString& message);
 
     std::shared_ptr<EngineHandle> m_engine;

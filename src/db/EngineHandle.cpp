@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sqlcipher/sqlite3.h>
 
 #ifdef Q_OS_UNIX
@@ -15,10 +16,23 @@
 
 namespace {
 
-constexpr int busyTimeoutMs = 3000;
 // The engine's page cache, in KiB: a whole herd of a hundred thousand cards, or the recent years of
 // a large ledger, stays decrypted between two reads instead of the 2,000-page default.
 constexpr int pageCacheKib = 32 * 1024;
+
+// The tables of the herd database: a file without them is not this program's database.
+constexpr const char* herdTablesQuery = "select count(*) from sqlite_master where type='table' and name in "
+                                        "('dolmarvent_kp','mumy','dolmarvent_sc','mubj','mucc','mucl','admin')";
+constexpr int herdTableCount = 7;
+
+// Every handle alive in the process, so that the program's end can close them all.
+std::mutex liveMutex;
+std::set<EngineHandle*>& liveHandles()
+{
+    // Never destroyed: kept handles are closed while static objects are torn down.
+    static auto* handles = new std::set<EngineHandle*>;
+    return *handles;
+}
 
 // year(), month(), day() of a stored date-time text "YYYY-MM-DD HH:MM:SS" (also "YYYY/M/D");
 // NULL for anything else. Parsed by hand: a directory filter calls these for every card row.
@@ -133,8 +147,37 @@ bool execute(sqlite3* db, const char* sql, QString* error)
     return false;
 }
 
+// The count the first statement of a query gives; -1 when it fails.
+int queryCount(sqlite3* db, const char* sql, QString* error)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int count = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int(stmt, 0);
+    else
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+// A database file of the engine is a whole number of pages of at least 512 bytes. Anything else
+// (an empty file, a text) is refused before the engine sees it, so that nothing is written into it.
+bool looksLikeDatabaseFile(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true; // the engine refuses a missing file itself, creating nothing
+    if (!info.isFile() || info.size() < 512 || info.size() % 512 != 0) {
+        *error = QStringLiteral("file is not a database");
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<EngineHandle> openEngine(const QString& path, const QString& password, QString* error)
 {
+    if (!looksLikeDatabaseFile(path, error))
+        return nullptr;
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -150,9 +193,15 @@ std::shared_ptr<EngineHandle> openEngine(const QString& path, const QString& pas
         return nullptr;
     }
     // A wrong password shows only here, at the first read.
-    if (!execute(db, "select count(*) from sqlite_master", error))
+    // Nothing is written before the file has shown that it is the herd database.
+    const int tables = queryCount(db, herdTablesQuery, error);
+    if (tables < 0)
         return nullptr;
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    if (tables != herdTableCount) {
+        *error = QStringLiteral("file is not the herd database");
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, engineBusyTimeoutMs);
     QString pragmaError;
     // WAL with NORMAL: a crash of the program loses no commit, and a commit costs no fsync.
     const QByteArray cacheSize = "pragma cache_size=-" + QByteArray::number(pageCacheKib);
@@ -163,16 +212,40 @@ std::shared_ptr<EngineHandle> openEngine(const QString& path, const QString& pas
         *error = QString::fromUtf8(sqlite3_errmsg(db));
         return nullptr;
     }
+    handle->markVerified();
     return handle;
 }
 
 } // namespace
 
-EngineHandle::EngineHandle(sqlite3* db) : m_db(db) {}
+EngineHandle::EngineHandle(sqlite3* db) : m_db(db)
+{
+    std::lock_guard<std::mutex> lock(liveMutex);
+    liveHandles().insert(this);
+}
 
 EngineHandle::~EngineHandle()
 {
+    {
+        std::lock_guard<std::mutex> lock(liveMutex);
+        liveHandles().erase(this);
+    }
+    close();
+}
+
+void EngineHandle::close()
+{
+    if (!m_db)
+        return;
+    // A file that never opened as the herd database gets nothing written. An unfinished save is
+    // rolled back by the close itself.
+    if (m_verified && sqlite3_get_autocommit(m_db)) {
+        QString error;
+        if (!execute(m_db, "pragma wal_checkpoint(TRUNCATE)", &error))
+            reportEngineFailure(error);
+    }
     sqlite3_close_v2(m_db);
+    m_db = nullptr;
 }
 
 std::shared_ptr<EngineHandle> acquireEngineHandle(const QString& path, const QString& password, QString* error)
@@ -185,7 +258,8 @@ std::shared_ptr<EngineHandle> acquireEngineHandle(const QString& path, const QSt
     if (!identity.isEmpty()) {
         if (auto found = cache().find(key); found != cache().end()) {
             QString readError;
-            if (execute(found->second.handle->db(), "select count(*) from sqlite_master", &readError))
+            if (found->second.handle->db() &&
+                execute(found->second.handle->db(), "select count(*) from sqlite_master", &readError))
                 return found->second.handle;
             cache().erase(found);
         }
@@ -195,6 +269,15 @@ std::shared_ptr<EngineHandle> acquireEngineHandle(const QString& path, const QSt
     if (handle && !identity.isEmpty())
         cache()[key] = CachedEngine{handle, canonicalPath, identity};
     return handle;
+}
+
+void closeAllEngineHandles()
+{
+    std::lock_guard<std::mutex> cacheLock(cacheMutex);
+    cache().clear();
+    std::lock_guard<std::mutex> lock(liveMutex);
+    for (EngineHandle* handle : liveHandles())
+        handle->close();
 }
 
 void releaseIdleEngineHandles()

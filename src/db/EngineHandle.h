@@ -16,10 +16,17 @@ public:
     EngineHandle(const EngineHandle&) = delete;
     EngineHandle& operator=(const EngineHandle&) = delete;
 
+    // Null once the handle is closed.
     sqlite3* db() const { return m_db; }
+    // Folds the log into the database file and closes the handle; every Connection that still holds
+    // it then acts as one that is not open.
+    void close();
+    // Set once the file has shown that it is the herd database.
+    void markVerified() { m_verified = true; }
 
 private:
     sqlite3* m_db;
+    bool m_verified = false;
 };
 
 // The handle of an existing database file opened with the password and verified by a first read.
@@ -29,3 +36,10 @@ std::shared_ptr<EngineHandle> acquireEngineHandle(const QString& path, const QSt
 
 // Closes the cached handles that no Connection holds any longer.
 void releaseIdleEngineHandles();
+
+// Closes every engine handle of the process, in use or not, each after folding the log into its
+// database file (wal_checkpoint(TRUNCATE)), so that the file alone holds every stored change.
+void closeAllEngineHandles();
+
+// How long a save waits for another process's write lock before it gives up.
+inline constexpr int engineBusyTimeoutMs = 3000;

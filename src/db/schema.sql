@@ -1,9 +1,11 @@
 -- The herd database: sow cards, their vaccination slots, the production sheets, the two farm-wide
 -- care sheets, the pig-sales ledger and the sign-in password.
 -- Date-times are stored as text "YYYY-MM-DD HH:MM:SS" in local time, so text order is time order.
+-- Ids are never given twice (AUTOINCREMENT), so rows that still name a deleted record can never
+-- attach to a new one.
 
 CREATE TABLE dolmarvent_kp (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     品种 TEXT,
     母猪卡号 TEXT,
     胎次 INTEGER,
@@ -19,7 +21,8 @@ CREATE TABLE dolmarvent_kp (
     是否断奶 TEXT,
     添加时间 DATETIME DEFAULT (datetime('now', 'localtime'))
 );
-CREATE INDEX dolmarvent_kp_母猪卡号 ON dolmarvent_kp (母猪卡号);
+-- A card number belongs to one card; the save checks it first and says so.
+CREATE UNIQUE INDEX dolmarvent_kp_母猪卡号 ON dolmarvent_kp (母猪卡号);
 CREATE INDEX dolmarvent_kp_分娩日期 ON dolmarvent_kp (分娩日期);
 CREATE INDEX dolmarvent_kp_断奶日期 ON dolmarvent_kp (断奶日期);
 -- The directory's filters by the day, month or year a card was added read a range of this index.
@@ -68,7 +71,7 @@ CREATE TABLE mucc (
 CREATE INDEX mucc_位置 ON mucc (位置);
 
 CREATE TABLE mucl (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     日期 DATETIME,
     介绍人 TEXT,
     头数 INTEGER,
@@ -85,6 +88,6 @@ CREATE INDEX mucl_日期 ON mucl (日期);
 -- adminpass holds the sign-in password as an Argon2id hash ("$argon2id$..."); a value of an older
 -- file in any other form is the password itself.
 CREATE TABLE admin (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     adminpass TEXT
 );

@@ -10,12 +10,15 @@ QVariantList ownerParameters(const SheetStore& store, const QString& owner)
 }
 } // namespace
 
-QVector<std::optional<QStringList>> readSheetBlocks(Recordset& recordset, const SheetStore& store, int blockCount,
-                                                    const QString& owner)
+std::optional<QVector<std::optional<QStringList>>> readSheetBlocks(Recordset& recordset, const SheetStore& store,
+                                                                   int blockCount, const QString& owner)
 {
     QVector<std::optional<QStringList>> blocks;
     for (int block = 1; block <= blockCount; ++block) {
-        recordset.openRecordset(store.loadSource + toText(block), 2, ownerParameters(store, owner));
+        if (!recordset.openRecordset(store.loadSource + toText(block), 2, ownerParameters(store, owner))) {
+            recordset.closeRecordset();
+            return std::nullopt;
+        }
         if (recordset.recordCount() < 1) {
             blocks.append(std::nullopt);
             continue;
@@ -29,13 +32,16 @@ QVector<std::optional<QStringList>> readSheetBlocks(Recordset& recordset, const 
     return blocks;
 }
 
-bool writeSheetBlocks(Recordset& recordset, const SheetStore& store, const QVector<QStringList>& blocks,
-                      const QString& owner)
+SaveStatus writeSheetBlocks(Connection& connection, Recordset& recordset, const SheetStore& store,
+                            const QVector<QStringList>& blocks, const QString& owner)
 {
-    bool allStored = true;
+    Transaction transaction(connection);
+    if (!transaction.isActive())
+        return beginFailure(transaction);
     for (int i = 0; i < blocks.size(); ++i) {
         const int block = i + 1;
-        recordset.openRecordset(store.saveSource + toText(block), 2, ownerParameters(store, owner));
+        if (!recordset.openRecordset(store.saveSource + toText(block), 2, ownerParameters(store, owner)))
+            return SaveStatus::Failed;
         if (recordset.recordCount() == 0)
             recordset.addNewRecord();
         for (int f = 0; f < store.fields.size(); ++f)
@@ -43,9 +49,10 @@ bool writeSheetBlocks(Recordset& recordset, const SheetStore& store, const QVect
         if (!store.ownerColumn.isEmpty())
             recordset.writeTextField(store.ownerColumn, owner);
         recordset.writeIntegerField(QStringLiteral("位置"), block);
-        if (!recordset.updateRecord())
-            allStored = false;
+        const bool stored = recordset.updateRecord();
         recordset.closeRecordset();
+        if (!stored)
+            return SaveStatus::Failed;
     }
-    return allStored;
+    return transaction.commit() ? SaveStatus::Stored : SaveStatus::Failed;
 }

@@ -5,6 +5,9 @@
 #include <QVector>
 #include <optional>
 
+#include "db/Transaction.h"
+
+class Connection;
 class Recordset;
 
 // Where a sheet keeps its numbered blocks: one row per block, found by its block number 位置 and,
@@ -22,13 +25,13 @@ struct SheetStore
 };
 
 // The text fields of the first row of each block 1 to blockCount, in `fields` order; nothing for a
-// block that has no row. The recordset must be attached to an open connection; when it is not,
-// every block reads as having no row.
-QVector<std::optional<QStringList>> readSheetBlocks(Recordset& recordset, const SheetStore& store, int blockCount,
-                                                    const QString& owner = QString());
+// block that has no row. The recordset must be attached to an open connection. Nothing at all when
+// the database could not be read, so that an unreadable sheet never shows as an empty one.
+std::optional<QVector<std::optional<QStringList>>> readSheetBlocks(Recordset& recordset, const SheetStore& store,
+                                                                   int blockCount, const QString& owner = QString());
 
 // Stores block i + 1 from blocks[i]: its first row is changed, or a row is added when it has none.
-// Every block is written even after one failed, so that as much as possible is kept. True only when
-// every block's row was stored.
-bool writeSheetBlocks(Recordset& recordset, const SheetStore& store, const QVector<QStringList>& blocks,
-                      const QString& owner = QString());
+// All blocks are one save: every block is stored, or none is. The recordset must be attached to
+// the connection.
+SaveStatus writeSheetBlocks(Connection& connection, Recordset& recordset, const SheetStore& store,
+                            const QVector<QStringList>& blocks, const QString& owner = QString());

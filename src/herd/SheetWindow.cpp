@@ -38,8 +38,14 @@ bool SheetWindow::openDatabase()
 
 void SheetWindow::showStoredBlocks()
 {
-    const QVector<std::optional<QStringList>> blocks =
+    const std::optional<QVector<std::optional<QStringList>>> stored =
         readSheetBlocks(m_recordset, m_design.store, m_design.blockCount, m_owner);
+    if (!stored) {
+        // A sheet that cannot be read is not shown as an empty one that a save would then store.
+        messageBox(QStringLiteral("数据库读取失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        return;
+    }
+    const QVector<std::optional<QStringList>>& blocks = *stored;
     for (int i = 0; i < blocks.size(); ++i) {
         if (!blocks[i])
             continue;
@@ -63,7 +69,8 @@ void SheetWindow::saveSheet()
         blocks.append(values);
     }
 
-    if (!openDatabase() || !writeSheetBlocks(m_recordset, m_design.store, blocks, m_owner)) {
+    if (!openDatabase() ||
+        writeSheetBlocks(m_connection, m_recordset, m_design.store, blocks, m_owner) != SaveStatus::Stored) {
         messageBox(QStringLiteral("保存失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
         return;
     }

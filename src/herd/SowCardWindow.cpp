@@ -1,5 +1,6 @@
 #include "herd/SowCardWindow.h"
 
+#include "herd/CardStore.h"
 #include "herd/SowDirectory.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
@@ -73,10 +74,7 @@ bool isSwitchedOn(const QWidget* box)
 
 const QString databaseOpenFailed = QStringLiteral("打开数据库出错！请联系管理员：岑逸舟。");
 const QString cardNotStored = QStringLiteral("保存母猪卡出错！本卡没有保存，请重试或联系管理员：岑逸舟。");
-const QString cardIdNotRead =
-    QStringLiteral("保存母猪卡出错！卡片已保存，免疫记录没有保存，请重试或联系管理员：岑逸舟。");
-const QString slotsNotStored =
-    QStringLiteral("保存免疫记录出错！卡片已保存，免疫记录没有全部保存，请重试或联系管理员：岑逸舟。");
+const QString databaseReadFailed = QStringLiteral("数据库读取失败！");
 } // namespace
 
 SowCardWindow::SowCardWindow(QWidget* parent) : QWidget(parent)
@@ -226,10 +224,13 @@ void SowCardWindow::loadSowCard()
 
     if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
         return;
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
-    m_recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(state.selectedRecordId), 2);
-    const SowCard card = readSowCardFields(m_recordset);
+    const std::optional<CardStore::LoadedCard> loaded = CardStore(m_connection).loadCard(state.selectedRecordId);
+    if (!loaded) {
+        // A card that could not be read is not shown as an empty one.
+        messageBox(databaseReadFailed, MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        return;
+    }
+    const SowCard& card = loaded->card;
 
     m_breedEdit->setText(card.breed);
     setWindowTitle(QStringLiteral("修改母猪卡号：") + card.cardNumber);
@@ -256,9 +257,8 @@ void SowCardWindow::loadSowCard()
     m_weaningDate->setValue(card.weaningDate);
     if (card.weaned)
         toggleWeaning();
-    m_recordset.closeRecordset();
 
-    VaccinationSheet::load(m_recordset, state.selectedRecordId).showIn(vaccinationGrids());
+    loaded->vaccinations.showIn(vaccinationGrids());
 }
 
 bool SowCardWindow::matingOn(int mating) const
@@ -338,11 +338,6 @@ void SowCardWindow::commitOpenGridEditors()
         grid->commitOpenEditor();
 }
 
-int SowCardWindow::cardIdToWrite() const
-{
-    return programState().cardEditMode != 0 ? programState().selectedRecordId : m_storedCardId;
-}
-
 void SowCardWindow::reportSaveFailure(const QString& text)
 {
     messageBox(text, MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
@@ -360,58 +355,23 @@ void SowCardWindow::saveSowCard()
         messageBox(databaseOpenFailed);
         return;
     }
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
-
-    // The card's own row does not make its number taken.
-    const bool rowExists = programState().cardEditMode != 0 || m_storedCardId > 0;
-    QString taken = QStringLiteral("dolmarvent_kp where 母猪卡号=?");
-    if (rowExists)
-        taken += QStringLiteral(" and id<>") + toText(cardIdToWrite());
-    if (!m_recordset.openRecordset(taken, 2, {cardNumber})) {
-        reportSaveFailure(cardNotStored);
-        return;
-    }
-    if (m_recordset.recordCount() != 0) {
-        messageBox(QStringLiteral("该母猪卡号已存在!"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
-        return;
-    }
-
-    if (rowExists)
-        m_recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardIdToWrite()), 2);
-    else
-        m_recordset.addNewRecord();
     writeSowCard();
 }
 
 void SowCardWindow::writeSowCard()
 {
     const bool adding = programState().cardEditMode == 0;
-    const SowCard card = cardFromControls();
-    writeSowCardFields(m_recordset, card);
-    // A row that is gone or could not be written stores nothing: say so and keep the window.
-    if (!m_recordset.updateRecord()) {
-        m_recordset.closeRecordset();
+    // The number check, the card row, its slots and its production rows are one save: all of it is
+    // stored, or nothing.
+    const CardStore::SaveResult result = CardStore(m_connection)
+                                             .saveCard(adding ? 0 : programState().selectedRecordId, cardFromControls(),
+                                                       VaccinationSheet::readFrom(vaccinationGrids()));
+    if (result.status == SaveStatus::Refused) {
+        messageBox(QStringLiteral("该母猪卡号已存在!"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        return;
+    }
+    if (result.status != SaveStatus::Stored) {
         reportSaveFailure(cardNotStored);
-        return;
-    }
-    if (adding)
-        m_storedCardId = m_recordset.readIntegerField(QStringLiteral("id"));
-    m_recordset.closeRecordset();
-
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
-    m_recordset.openRecordset(QStringLiteral("dolmarvent_kp where 母猪卡号=?"), 2, {card.cardNumber});
-    const int cardId = m_recordset.readIntegerField(QStringLiteral("id"));
-    m_recordset.closeRecordset();
-    // Slot rows belong to the id read back: without it none is written.
-    if (cardId <= 0) {
-        reportSaveFailure(cardIdNotRead);
-        return;
-    }
-
-    if (!VaccinationSheet::readFrom(vaccinationGrids()).save(m_recordset, cardId)) {
-        reportSaveFailure(slotsNotStored);
         return;
     }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "db/Recordset.h"
 #include "herd/SowCard.h"
 #include "herd/VaccinationSheet.h"
 #include "ui/Window.h"
@@ -59,8 +58,6 @@ private:
     VaccinationSheet::Grids vaccinationGrids() const;
     // What a vaccination cell still being edited shows goes into the cell before a save or print.
     void commitOpenGridEditors();
-    // The card id the save writes to: the modified card, or the row an earlier, failed add stored.
-    int cardIdToWrite() const;
     void reportSaveFailure(const QString& text);
 
     QWidget* m_panel;
@@ -90,9 +87,4 @@ private:
 
     Printer* m_printer;
     Connection m_connection;
-    Recordset m_recordset;
-
-    // Set when an add stored the card row but not all that follows it: the next save writes that
-    // row again instead of refusing its number as taken.
-    int m_storedCardId = 0;
 };

@@ -1,14 +1,15 @@
 #include "herd/SowDirectory.h"
 
+#include "herd/CardStore.h"
 #include "herd/ProductionSheetWindow.h"
 #include "herd/QueryWindows.h"
 #include "herd/SowCardWindow.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
-#include "ui/MessageBox.h"
 #include "ui/StatusBar.h"
 #include "ui/Window.h"
 
@@ -17,6 +18,7 @@
 
 namespace {
 SowDirectory* liveDirectory = nullptr;
+const QString databaseReadFailed = QStringLiteral("数据库读取失败！");
 
 // One of the two directory lists over the cards the directory's recordset read: rows `first` to
 // `first + count - 1` of them, numbered on from `first + 1`. The texts of a row are made when the
@@ -138,7 +140,14 @@ void SowDirectory::refreshSowDirectory()
     const int kind = state.directoryFilter;
     if (kind == FarrowedOnDay || kind == BreedableOnDay)
         markViewEntry(-1);
-    m_recordset.openRecordset(directorySource(kind, state.queryDate, now()), 2);
+    if (!m_recordset.openRecordset(directorySource(kind, state.queryDate, now()), 2)) {
+        // A card table that cannot be read is not an empty herd.
+        m_list1->clear();
+        m_list2->clear();
+        m_statusBar->setPartText(0, databaseReadFailed);
+        messageBox(databaseReadFailed, MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        return;
+    }
     fillSowDirectory();
 }
 
@@ -292,15 +301,14 @@ void SowDirectory::deleteSelectedCards()
     if (rows.isEmpty()) {
         messageBox(QStringLiteral("最少要选择1个记录才能删除！"));
     } else {
-        // The ids come from the list's own hidden column; read back as whole numbers they are written
-        // into the statements in decimal, like every id. One "in" list rather than a chain of "or",
-        // which the engine would refuse beyond a thousand terms.
-        QStringList ids;
+        // The ids come from the list's own hidden column, read back as whole numbers. The cards go
+        // with their slots and production rows in one save, or nothing goes.
+        QVector<int> ids;
         for (int row : rows)
-            ids.append(toText(truncateToInt(textToNumber(list->itemText(row, 0)))));
-        const QString idList = QStringLiteral(" in (") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
-        m_connection.executeSql(QStringLiteral("delete * from dolmarvent_kp where id") + idList);
-        m_connection.executeSql(QStringLiteral("delete * from mumy where 管理卡编号") + idList);
+            ids.append(truncateToInt(textToNumber(list->itemText(row, 0))));
+        if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1 ||
+            CardStore(m_connection).deleteCards(ids) != SaveStatus::Stored)
+            messageBox(QStringLiteral("删除失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
     }
     refreshSowDirectory();
 }

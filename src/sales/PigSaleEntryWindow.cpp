@@ -6,6 +6,7 @@
 #include "sales/PigSale.h"
 #include "sales/PigSalesWindow.h"
 #include "sales/SaleArithmetic.h"
+#include "sales/SaleStore.h"
 #include "ui/DateBox.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
@@ -174,12 +175,6 @@ void PigSaleEntryWindow::savePigSale()
     if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
         return;
     const ProgramState& state = programState();
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
-    m_recordset.openRecordset(QStringLiteral("mucl where id=") + toText(state.selectedRecordId), 2);
-    if (state.saleEditMode == 0 && state.selectedRecordId == 0)
-        m_recordset.addNewRecord();
-
     PigSale sale;
     sale.date = m_dateBox->value();
     sale.introducer = m_introducerEdit->text();
@@ -192,13 +187,11 @@ void PigSaleEntryWindow::savePigSale()
     sale.balance = textToNumber(m_balanceEdit->text());
     sale.remarks = m_remarksEdit->toPlainText();
     sale.weightUnit = m_unitCombo->currentText();
-    writePigSaleFields(m_recordset, sale);
 
     // A row that could not be stored (or a sale deleted while it was open) is not a success: say so
     // and keep the window with everything typed, so that the save can be tried again.
-    const bool stored = m_recordset.updateRecord();
-    m_recordset.closeRecordset();
-    if (!stored) {
+    const int saleId = state.saleEditMode == 0 && state.selectedRecordId == 0 ? 0 : state.selectedRecordId;
+    if (SaleStore(m_connection).saveSale(saleId, sale) != SaveStatus::Stored) {
         messageBox(saleNotStored, MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
         return;
     }

@@ -6,6 +6,7 @@
 #include "report/PrintSettingsWindow.h"
 #include "sales/PigSale.h"
 #include "sales/PigSaleEntryWindow.h"
+#include "sales/SaleStore.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
@@ -78,7 +79,13 @@ void PigSalesWindow::reloadPigSales()
     m_list->clear();
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
-    m_recordset.openRecordset(QStringLiteral("mucl order by 日期 desc"), 2);
+    if (!m_recordset.openRecordset(QStringLiteral("mucl order by 日期 desc"), 2)) {
+        // A ledger that cannot be read is not an empty one.
+        m_list->clear();
+        m_statusBar->setPartText(0, QStringLiteral("数据库读取失败！"));
+        messageBox(QStringLiteral("数据库读取失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        return;
+    }
     fillPigSalesList();
 }
 
@@ -142,15 +149,14 @@ void PigSalesWindow::deleteSelectedPigSales()
     if (rows.isEmpty()) {
         messageBox(QStringLiteral("最少要选择1个记录才能删除！"));
     } else {
-        // All selected sales go in one statement. The ids, read back from the hidden column as whole
-        // numbers, are written in decimal into one "in" list: a chain of "or" would be refused by the
-        // engine beyond a thousand terms.
-        QStringList ids;
+        // All selected sales go in one save; the ids are read back from the hidden column as whole numbers.
+        QVector<int> ids;
         ids.reserve(rows.size());
         for (int row : rows)
-            ids.append(toText(truncateToInt(textToNumber(m_list->itemText(row, 0)))));
-        m_connection.executeSql(QStringLiteral("delete * from mucl where id in (") + ids.join(QLatin1Char(',')) +
-                                QStringLiteral(")"));
+            ids.append(truncateToInt(textToNumber(m_list->itemText(row, 0))));
+        if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1 ||
+            SaleStore(m_connection).deleteSales(ids) != SaveStatus::Stored)
+            messageBox(QStringLiteral("删除失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
     }
     reloadPigSales();
 }

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/PasswordHash.h"
 #include "platform/Settings.h"
+#include "shell/AdminStore.h"
 #include "ui/MessageBox.h"
 
 #include <QLabel>
@@ -53,9 +54,9 @@ void ChangePasswordWindow::changePassword()
     // Only the salted hash is stored. A hash or an update that fails leaves the old password in
     // force, and the user is told so instead of being told of a change that did not happen.
     const QString hash = hashPassword(confirmed);
-    if (hash.isEmpty() ||
-        !m_connection.executeSql(QStringLiteral("update admin set adminpass = ? where id = 1"), {hash})) {
-        messageBox(databaseError());
+    if (hash.isEmpty() || AdminStore(m_connection).setPassword(hash) != SaveStatus::Stored) {
+        messageBox(QStringLiteral("修改密码出错！密码没有修改，请重试或联系管理员：岑逸舟。"), MessageButtons::Ok,
+                   MessageIcon::None, QStringLiteral("错误"));
         return;
     }
     messageBox(QStringLiteral("密码修改成功！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));

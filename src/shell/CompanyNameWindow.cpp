@@ -33,8 +33,13 @@ void CompanyNameWindow::onCompanyNameWindowCreated()
 void CompanyNameWindow::saveCompanyName()
 {
     const QString path = companyNameFilePath();
-    // The name as typed, blanks and all; an empty name is an empty file.
-    writeWholeFile(path, textToBytes(m_nameEdit->text()));
+    // The name as typed, blanks and all; an empty name is an empty file. A name that was not written
+    // is not reported as changed; the window keeps it for another try.
+    if (!writeWholeFile(path, textToBytes(m_nameEdit->text()))) {
+        messageBox(QStringLiteral("公司名称修改出错！公司名称没有保存。"), MessageButtons::Ok, MessageIcon::None,
+                   QStringLiteral("错误"));
+        return;
+    }
     // The captions show what the file holds, so a failed write shows as the old name.
     programState().companyName = toText(readWholeFile(path));
     if (MainWindow* main = findWindow<MainWindow>())

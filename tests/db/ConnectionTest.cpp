@@ -2,6 +2,7 @@
 
 #include "db/Recordset.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -136,3 +137,81 @@ TEST_F(DatabaseTest, AFailingStatementReturnsFalseWithOneLineOfTheEngineMessage)
 }
 
 } // namespace
+
+// A file that is not the herd database is refused and left exactly as it was: nothing is written
+// into it before it has shown what it is.
+TEST(ConnectionOpenTest, FileThatIsNotTheHerdDatabaseIsRefusedUntouched)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("db.mdb"));
+    const QString plain = dir.filePath(QStringLiteral("plain.mdb"));
+    // A database of the engine with the password, but without the program's tables.
+    {
+        ASSERT_TRUE(createDatabase(plain, password, QStringLiteral("$argon2id$x")));
+        Connection connection;
+        ASSERT_EQ(connection.openConnection(plain, password), 1);
+        ASSERT_TRUE(connection.executeSql(QStringLiteral("drop table mucl")));
+        Connection::closeAllConnections();
+    }
+    QFile plainFile(plain);
+    ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
+    const QByteArray otherDatabase = plainFile.readAll();
+    plainFile.close();
+
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"text", QByteArray("farm notes\n")},
+        {"whole pages of zeros", QByteArray(4096, '\0')},
+        {"pages of something else", QByteArray(2048, 'x')},
+        {"another database", otherDatabase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        WarningCollector warnings;
+        Connection connection;
+        EXPECT_NE(connection.openConnection(path, password), 1);
+        EXPECT_FALSE(connection.isOpen());
+        Connection::closeAllConnections();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes);
+        file.close();
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+    }
+}
+
+// At the program's end every connection closes and the log goes into the file: a copy of db.mdb
+// alone then holds every change.
+TEST_F(DatabaseTest, ClosingAllConnectionsLeavesEverythingInTheFileAlone)
+{
+    Connection second;
+    ASSERT_EQ(second.openConnection(m_path, password), 1);
+    ASSERT_TRUE(m_connection.executeSql(QStringLiteral("insert into mucl (介绍人) values ('王')")));
+    ASSERT_TRUE(second.executeSql(QStringLiteral("insert into mucl (介绍人) values ('李')")));
+
+    Connection::closeAllConnections();
+    EXPECT_FALSE(m_connection.isOpen());
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_FALSE(m_connection.executeSql(QStringLiteral("delete from mucl")));
+    EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral("-wal")) &&
+                 QFileInfo(m_path + QStringLiteral("-wal")).size() > 0);
+
+    const QString copy = m_dir.filePath(QStringLiteral("copy/db.mdb"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+    ASSERT_TRUE(QFile::copy(m_path, copy));
+    Connection reader;
+    ASSERT_EQ(reader.openConnection(copy, password), 1);
+    EXPECT_EQ(countRows(reader, QStringLiteral("mucl")), 2);
+
+    // The windows open their connections again as before.
+    EXPECT_EQ(m_connection.openConnection(m_path, password), 1);
+    EXPECT_EQ(countRows(m_connection, QStringLiteral("mucl")), 2);
+}

@@ -61,6 +61,10 @@ TEST_P(SheetSaveFailureTest, DatabaseThatDidNotOpen)
 {
     removeDatabase();
     SheetWindow* w = sheet().open();
+    // A sheet that could not be read says so rather than showing empty blocks.
+    EXPECT_EQ(boxTexts(), QStringList{"数据库读取失败！"});
+    EXPECT_EQ(boxes.last().title, "错误");
+    boxes.clear();
     type(w, sheet().row, sheet().column, "无法保存");
     click(w, "按钮3");
     expectSaveFailedAndWorkKept(w, "无法保存");
@@ -92,8 +96,8 @@ TEST_P(SheetSaveFailureTest, RowsThatCouldNotBeStored)
     type(w, sheet().block4Row, 1, "第四块");
     click(w, "按钮3");
     expectSaveFailedAndWorkKept(w, "第一块");
-    // The other blocks were stored; block 4 was not.
-    EXPECT_EQ(queryValue("select count(*) from " + sheet().table), QString::number(sheet().blocks - 1));
+    // The save is whole or nothing: no block was stored.
+    EXPECT_EQ(queryValue("select count(*) from " + sheet().table), "0");
 
     // Once the rows can be stored again the next save stores them all, each block once.
     exec("drop trigger refuse_block_4");

@@ -628,7 +628,7 @@ TEST_F(SowCardWindowTest, CardRowNotStoredIsReportedAndCanBeSavedAgain)
     EXPECT_TRUE(cardWindowOpen());
 }
 
-TEST_F(SowCardWindowTest, SlotNotStoredIsReportedAndTheRetryCompletesTheSameCard)
+TEST_F(SowCardWindowTest, SlotNotStoredStoresNothingAndTheRetryStoresTheWholeCard)
 {
     sql("create trigger refuse before insert on mumy when new.位置=12 begin select raise(abort, 'disk full'); end");
     SowCardWindow* w = openNewCard();
@@ -637,36 +637,48 @@ TEST_F(SowCardWindowTest, SlotNotStoredIsReportedAndTheRetryCompletesTheSameCard
     enterSlot(w, 1, 3, 3, QDate(2026, 3, 11), "b"); // position 12
     enterSlot(w, 1, 5, 3, QDate(2026, 3, 12), "c");
     click(w, "按钮3");
-    EXPECT_EQ(boxTexts(),
-              QStringList{"保存免疫记录出错！卡片已保存，免疫记录没有全部保存，请重试或联系管理员：岑逸舟。"});
+    // The card and its slots are one save: none of it is stored.
+    EXPECT_EQ(boxTexts(), QStringList{"保存母猪卡出错！本卡没有保存，请重试或联系管理员：岑逸舟。"});
+    EXPECT_EQ(boxes.last().title, "错误");
     processEvents();
     EXPECT_TRUE(cardWindowOpen());
-    ASSERT_EQ(cardCount(), 1);
-    const int id = cardId("F-2");
-    EXPECT_EQ(slotRows(id), QStringList{"猪瘟,1,2026-03-10 00:00:00,a"});
+    EXPECT_EQ(cardCount(), 0);
+    EXPECT_EQ(queryValue("select count(*) from mumy"), "0");
 
-    // The retry writes the row already stored instead of finding its number taken.
     sql("drop trigger refuse");
     click(w, "按钮3");
     EXPECT_EQ(boxes.last().text, "添加成功！");
     EXPECT_EQ(cardCount(), 1);
-    EXPECT_EQ(slotRows(id).size(), 3);
+    EXPECT_EQ(slotRows(cardId("F-2")).size(), 3);
 }
 
-TEST_F(SowCardWindowTest, CardIdNotReadBackIsReportedAndNoSlotIsWritten)
+// The slots belong to the row just written, whatever its number reads like afterwards; no other
+// card with that number can receive them.
+TEST_F(SowCardWindowTest, SlotsGoToTheCardRowJustWritten)
 {
-    // The stored row no longer carries the number typed.
+    const int other = storeCard({.number = "F-3*"});
+    sql("drop index dolmarvent_kp_母猪卡号");
     sql("create trigger renumber after insert on dolmarvent_kp begin "
-        "update dolmarvent_kp set 母猪卡号=母猪卡号 || '*' where id=new.id; end");
+        "update dolmarvent_kp set 母猪卡号='F-3*' where id=new.id; end");
     SowCardWindow* w = openNewCard();
     type(w, "编辑框2", "F-3");
     enterSlot(w, 1, 1, 0, QDate(2026, 3, 10), "a");
     click(w, "按钮3");
-    EXPECT_EQ(boxTexts(), QStringList{"保存母猪卡出错！卡片已保存，免疫记录没有保存，请重试或联系管理员：岑逸舟。"});
-    processEvents();
-    EXPECT_TRUE(cardWindowOpen());
-    EXPECT_EQ(cardCount(), 1);
-    EXPECT_EQ(queryValue("select count(*) from mumy"), "0");
+    EXPECT_EQ(boxTexts(), QStringList{"添加成功！"});
+    EXPECT_EQ(cardCount(), 2);
+    EXPECT_EQ(slotRows(other), QStringList{});
+    EXPECT_EQ(queryValue("select count(*) from mumy where 管理卡编号=(select max(id) from dolmarvent_kp)"), "1");
+}
+
+// A card whose slots cannot be read is not shown as one without slots, which a save would then store.
+TEST_F(SowCardWindowTest, CardThatCannotBeReadIsReported)
+{
+    const int id = storeCard({.number = "R-1"});
+    sql("drop table mumy");
+    SowCardWindow* w = openStoredCard(id);
+    EXPECT_EQ(boxTexts(), QStringList{"数据库读取失败！"});
+    EXPECT_EQ(boxes.last().title, "错误");
+    EXPECT_EQ(w->findChild<QLineEdit*>("编辑框2")->text(), "");
 }
 
 TEST_F(SowCardWindowTest, SavedCardShowsInTheDirectoryOnceTheMessageIsClosed)

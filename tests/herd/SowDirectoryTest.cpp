@@ -1,8 +1,8 @@
+#include "herd/SowDirectory.h"
 #include "SowfarmTest.h"
 #include "herd/ProductionSheetWindow.h"
 #include "herd/QueryWindows.h"
 #include "herd/SowCardWindow.h"
-#include "herd/SowDirectory.h"
 #include "platform/Text.h"
 #include "ui/DateBox.h"
 #include "ui/ProgramState.h"
@@ -45,7 +45,8 @@ protected:
     void addCard(const QString& number, const QDateTime& added, const QDateTime& farrowed = {},
                  const QString& farrowFlag = {}, const QDateTime& weaned = {}, const QString& weanFlag = {})
     {
-        exec("insert into dolmarvent_kp (母猪卡号, 添加时间, 分娩日期, 是否分娩, 断奶日期, 是否断奶) values (?,?,?,?,?,?)",
+        exec("insert into dolmarvent_kp (母猪卡号, 添加时间, 分娩日期, 是否分娩, 断奶日期, 是否断奶) values "
+             "(?,?,?,?,?,?)",
              {number, toStorageText(added), farrowed.isValid() ? QVariant(toStorageText(farrowed)) : QVariant(),
               farrowFlag, weaned.isValid() ? QVariant(toStorageText(weaned)) : QVariant(), weanFlag});
     }
@@ -193,6 +194,29 @@ TEST_F(SowDirectoryTest, refreshSetsAddModeAndAFailedOpenKeepsTheLists)
     EXPECT_EQ(checked(), QStringList{"今年添加"}); // the marks move even so
 }
 
+// A card table that cannot be read is not shown as an empty herd, and a delete that could not be
+// stored says so and deletes nothing.
+TEST_F(SowDirectoryTest, unreadableCardsAndFailedDeletesAreReported)
+{
+    addCard("A", now());
+    addCard("B", now());
+    directory->refreshSowDirectory();
+    exec("create trigger refuse before delete on mumy begin select raise(abort, 'disk full'); end");
+    exec("insert into mumy (管理卡编号, 类型, 位置) select id, '猪瘟', 1 from dolmarvent_kp");
+    list1->selectAll();
+    directory->confirmDeleteCards();
+    EXPECT_EQ(boxTexts(), (QStringList{"确定要删除吗？", "删除失败！"}));
+    EXPECT_EQ(boxes.last().title, "错误");
+    EXPECT_EQ(listed().size(), 2);
+
+    boxes.clear();
+    exec("drop table dolmarvent_kp");
+    directory->refreshSowDirectory();
+    EXPECT_EQ(boxTexts(), QStringList{"数据库读取失败！"});
+    EXPECT_EQ(boxes.last().title, "错误");
+    EXPECT_EQ(statusBar->partText(0), "数据库读取失败！");
+}
+
 TEST_F(SowDirectoryTest, deleteSelectedCardsOfTheListMeantWithTheirSlots)
 {
     for (const char* n : {"A", "B", "C", "D", "E"})
@@ -209,15 +233,18 @@ TEST_F(SowDirectoryTest, deleteSelectedCardsOfTheListMeantWithTheirSlots)
 
     // Rows selected in both lists: only list 1's go.
     list1->clearSelection();
-    list1->selectionModel()->select(list1->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    list1->selectionModel()->select(list1->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list1->selectionModel()->select(list1->model()->index(0, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list1->selectionModel()->select(list1->model()->index(2, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     list2->selectAll();
     directory->confirmDeleteCards();
     EXPECT_EQ(boxes.last().text, "确定要删除吗？");
     EXPECT_EQ(boxes.last().title, "提示");
     EXPECT_EQ(listed(), (QStringList{"D", "B", "A"}));
     EXPECT_EQ(queryValue("select count(*) from mumy"), "3");
-    EXPECT_EQ(queryValue("select count(*) from dolmarvent_sc where 母猪卡号='E'"), "1");
+    // A deleted card's production sheet goes with it, so no later card of that number inherits it.
+    EXPECT_EQ(queryValue("select count(*) from dolmarvent_sc where 母猪卡号='E'"), "0");
     EXPECT_EQ(statusBar->partText(0), "总共有：3 个卡号");
 
     // Nothing selected: the refusal comes after the confirmation, then a refresh.

@@ -429,6 +429,27 @@ TEST_F(PigSalesTest, storeFailureIsReportedAndTheEntryKept)
     EXPECT_EQ(entryWindow(), w);
 }
 
+// A delete that could not be stored says so and deletes nothing; a ledger that cannot be read is
+// not shown as an empty one.
+TEST_F(PigSalesTest, failedDeleteAndUnreadableLedgerAreReported)
+{
+    exec("insert into mucl (日期, 头数) values ('2026-03-01 00:00:00', 1)");
+    exec("insert into mucl (日期, 头数) values ('2026-03-02 00:00:00', 2)");
+    PigSalesWindow* ledger = openLedger();
+    exec("create trigger refuse before delete on mucl when old.头数=1 begin select raise(abort, 'disk full'); end");
+    ledger->list()->selectAll();
+    ledger->confirmDeletePigSales();
+    EXPECT_EQ(boxTexts(), (QStringList{"确定要删除吗？", "删除失败！"}));
+    EXPECT_EQ(boxes.last().title, "错误");
+    EXPECT_EQ(saleCount(), 2);
+
+    boxes.clear();
+    exec("drop table mucl");
+    ledger->reloadPigSales();
+    EXPECT_EQ(boxTexts(), QStringList{"数据库读取失败！"});
+    EXPECT_EQ(status(ledger), "数据库读取失败！");
+}
+
 TEST_F(PigSalesTest, saveWithoutTheDatabaseDoesNothing)
 {
     openLedger();

@@ -107,21 +107,25 @@ TEST_F(ChangePasswordWindowTest, changedPasswordSignsInAndTheOldOneIsRefused)
     EXPECT_NE(findWindow<MainWindow>(), nullptr);
 }
 
-// Without row 1 the statement changes nothing and the change is reported all the same; a statement
-// that fails is reported as a database error and the window stays for another try.
+// Without row 1 nothing is changed, and saying otherwise would lock the user out; a statement that
+// fails is no change either. Both say so under "错误", and the window stays for another try.
 TEST_F(ChangePasswordWindowTest, updateThatFindsNoRowOrFails)
 {
+    const QString notChanged = "修改密码出错！密码没有修改，请重试或联系管理员：岑逸舟。";
     exec("delete from admin where id = 1");
-    change(open(), "p", "p");
-    processEvents();
-    EXPECT_EQ(boxTexts(), QStringList{"密码修改成功！"});
-    EXPECT_EQ(queryValue("select count(*) from admin"), "0");
-
-    boxes.clear();
-    exec("drop table admin");
     ChangePasswordWindow* w = open();
     change(w, "p", "p");
     processEvents();
-    EXPECT_EQ(boxTexts(), QStringList{"打开数据库出错！请联系管理员：岑逸舟。"});
+    EXPECT_EQ(boxTexts(), QStringList{notChanged});
+    EXPECT_EQ(boxes.last().title, "错误");
+    EXPECT_EQ(queryValue("select count(*) from admin"), "0");
+    EXPECT_EQ(findWindow<ChangePasswordWindow>(), w);
+    EXPECT_EQ(w->findChild<QLineEdit*>("编辑框4")->text(), "p");
+
+    boxes.clear();
+    exec("drop table admin");
+    change(w, "p", "p");
+    processEvents();
+    EXPECT_EQ(boxTexts(), QStringList{notChanged});
     EXPECT_EQ(findWindow<ChangePasswordWindow>(), w);
 }

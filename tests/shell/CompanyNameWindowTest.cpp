@@ -6,6 +6,8 @@
 #include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,4 +93,24 @@ TEST_F(CompanyNameWindowTest, nameOutsideGbkKeepsEveryCharacter)
     destroyWindow(w);
     processEvents();
     EXPECT_EQ(nameBox(loadWindow<CompanyNameWindow>(WindowMode::Modal))->text(), name);
+}
+
+// A set.ini that cannot be written is no change: the captions keep the stored name, the user is told
+// under "错误", and the window keeps what was typed.
+TEST_F(CompanyNameWindowTest, nameThatCouldNotBeWrittenIsNotReportedAsChanged)
+{
+    writeWholeFile(companyFile(), textToBytes("旧名称"));
+    MainWindow* main = loadWindow<MainWindow>(WindowMode::Modeless);
+    auto* w = loadWindow<CompanyNameWindow>(WindowMode::Modal);
+    // A folder in the file's place: the write fails.
+    QFile::remove(companyFile());
+    ASSERT_TRUE(QDir(runDir()).mkdir("set.ini"));
+    boxes.clear();
+    store(w, "新名称");
+    EXPECT_EQ(boxTexts(), QStringList{"公司名称修改出错！公司名称没有保存。"});
+    EXPECT_EQ(boxes.last().title, "错误");
+    EXPECT_EQ(programState().companyName, "旧名称");
+    EXPECT_EQ(main->windowTitle(), "旧名称母猪管理系统");
+    EXPECT_EQ(nameBox(w)->text(), "新名称");
+    EXPECT_EQ(findWindow<CompanyNameWindow>(), w);
 }

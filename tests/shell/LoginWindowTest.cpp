@@ -129,6 +129,16 @@ TEST_F(LoginWindowTest, databaseThatDoesNotOpen)
     EXPECT_EQ(boxTexts(), (QStringList{"请输入密码！", "数据库打开失败！"}));
     EXPECT_EQ(boxes[1].title, "");
     EXPECT_FALSE(fileExists(runDir() + "/quoril/db.mdb"));
+
+    // An empty file in its place is no database either, and stays empty.
+    boxes.clear();
+    writeWholeFile(runDir() + "/quoril/db.mdb", QByteArray());
+    w = open();
+    EXPECT_NE(programState().signInDbOpen, 1);
+    signIn(w, initialPassword());
+    EXPECT_EQ(boxTexts(), QStringList{"数据库打开失败！"});
+    EXPECT_EQ(readWholeFile(runDir() + "/quoril/db.mdb"), QByteArray());
+    EXPECT_FALSE(fileExists(runDir() + "/quoril/db.mdb-wal"));
 }
 
 TEST_F(LoginWindowTest, rememberedPassword)

@@ -1,0 +1,75 @@
+#include "db/Transaction.h"
+
+#include "db/Connection.h"
+#include "db/EngineHandle.h"
+#include "db/Statement.h"
+
+#include <sqlcipher/sqlite3.h>
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    sqlite3* db = connection.handle();
+    if (!db) {
+        connection.setLastError(QStringLiteral("no database"));
+        return;
+    }
+    if (!sqlite3_get_autocommit(db)) {
+        // A save never runs inside another; a transaction left open would swallow this one.
+        connection.setLastError(QStringLiteral("a transaction is already open"));
+        reportEngineFailure(connection.lastError());
+        return;
+    }
+    sqlite3_busy_timeout(db, engineBusyTimeoutMs);
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        m_busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+        connection.setLastError(QString::fromUtf8(sqlite3_errmsg(db)));
+        reportEngineFailure(connection.lastError() + QStringLiteral(" [BEGIN IMMEDIATE]"));
+        return;
+    }
+    // The lock is held: the statements of the save do not wait again.
+    sqlite3_busy_timeout(db, 0);
+    m_active = true;
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    sqlite3* db = m_connection.handle();
+    if (!db) {
+        m_active = false;
+        return false;
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_connection.setLastError(QString::fromUtf8(sqlite3_errmsg(db)));
+        reportEngineFailure(m_connection.lastError() + QStringLiteral(" [COMMIT]"));
+        finish("ROLLBACK");
+        return false;
+    }
+    finish(nullptr);
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (m_active)
+        finish("ROLLBACK");
+}
+
+void Transaction::finish(const char* sql)
+{
+    m_active = false;
+    sqlite3* db = m_connection.handle();
+    if (!db)
+        return;
+    // A failed statement may already have ended the transaction; a rollback then has nothing to do.
+    if (sql && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, engineBusyTimeoutMs);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+class Connection;
+
+// One save of the user's as one transaction: begun with BEGIN IMMEDIATE, so that the write lock is
+// taken before anything is read for the save and a check made inside it still holds at the commit;
+// rolled back when it goes out of scope without commit(). Waiting for another process's lock is
+// bounded once, at the begin; inside the transaction nothing waits again.
+class Transaction
+{
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // True while the transaction is open: it began and is neither committed nor rolled back.
+    bool isActive() const { return m_active; }
+    // True when the begin found the database locked by another process for the whole wait.
+    bool wasBusy() const { return m_busy; }
+    // True when everything written since the begin is stored.
+    bool commit();
+    void rollback();
+
+private:
+    void finish(const char* sql);
+
+    Connection& m_connection;
+    bool m_active = false;
+    bool m_busy = false;
+};
+
+// What a store's save came to, for the window to report.
+enum class SaveStatus {
+    Stored,
+    Refused, // a guard inside the transaction refused it (a card number taken); nothing stored
+    Locked,  // another process held the database for the whole wait; nothing stored
+    Failed,  // the engine failed; nothing stored
+};
+
+// The status of a save that did not get its transaction.
+inline SaveStatus beginFailure(const Transaction& transaction)
+{
+    return transaction.wasBusy() ? SaveStatus::Locked : SaveStatus::Failed;
+}

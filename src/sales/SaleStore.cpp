@@ -1,0 +1,42 @@
+#include "sales/SaleStore.h"
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "platform/Text.h"
+
+#include <QStringList>
+
+SaveStatus SaleStore::saveSale(int saleId, const PigSale& sale)
+{
+    Transaction transaction(m_connection);
+    if (!transaction.isActive())
+        return beginFailure(transaction);
+    Recordset recordset;
+    recordset.attachConnection(m_connection);
+    if (!recordset.openRecordset(QStringLiteral("mucl where id=") + toText(saleId), 2))
+        return SaveStatus::Failed;
+    if (saleId == 0)
+        recordset.addNewRecord();
+    writePigSaleFields(recordset, sale);
+    const bool stored = recordset.updateRecord();
+    recordset.closeRecordset();
+    return stored && transaction.commit() ? SaveStatus::Stored : SaveStatus::Failed;
+}
+
+SaveStatus SaleStore::deleteSales(const QVector<int>& saleIds)
+{
+    if (saleIds.isEmpty())
+        return SaveStatus::Stored;
+    Transaction transaction(m_connection);
+    if (!transaction.isActive())
+        return beginFailure(transaction);
+    // One "in" list rather than a chain of "or", which the engine would refuse beyond a thousand terms.
+    QStringList ids;
+    ids.reserve(saleIds.size());
+    for (int id : saleIds)
+        ids.append(toText(id));
+    const bool stored = m_connection.executeSql(QStringLiteral("delete from mucl where id in (") +
+                                                ids.join(QLatin1Char(',')) + QStringLiteral(")")) &&
+                        transaction.commit();
+    return stored ? SaveStatus::Stored : SaveStatus::Failed;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "db/Transaction.h"
+
+#include <QString>
+
+class Connection;
+
+// The sign-in password row of table admin.
+class AdminStore
+{
+public:
+    explicit AdminStore(Connection& connection) : m_connection(connection) {}
+
+    // Stores the hash as the password of row 1. Stored only when row 1 was there and changed: a
+    // database without it keeps no password at all, and the user must not be told otherwise.
+    SaveStatus setPassword(const QString& passwordHash);
+
+private:
+    Connection& m_connection;
+};

@@ -1,0 +1,244 @@
+// The stores' saves: each is whole or nothing, whatever fails inside it.
+#include "SowfarmTest.h"
+#include "db/Recordset.h"
+#include "herd/CardStore.h"
+#include "herd/CareSheetWindow.h"
+#include "herd/SheetStore.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+
+#include <functional>
+#include <sqlite3.h>
+
+namespace {
+SowCard numbered(const QString& number, int parity = 0)
+{
+    SowCard card;
+    card.cardNumber = number;
+    card.parity = parity;
+    return card;
+}
+
+// `count` dated slots of the first vaccine, dosed `dose`.
+VaccinationSheet dated(int count, const QString& dose = QStringLiteral("1ml"))
+{
+    VaccinationSheet sheet;
+    for (int s = 0; s < count; ++s)
+        sheet.setSlot(0, s, SlotTexts{QStringLiteral("2026年2月1日"), dose});
+    return sheet;
+}
+
+SheetStore healthCareStore()
+{
+    const CareSheetKind& kind = healthCareSheetKind();
+    return SheetStore{kind.loadSource,
+                      kind.saveSource,
+                      {QStringLiteral("日期"), kind.advice, kind.medicine, kind.evaluation},
+                      QString()};
+}
+
+SheetStore productionStore()
+{
+    const QString source = QStringLiteral("dolmarvent_sc where 母猪卡号=? and 位置=");
+    return SheetStore{source, source, {QStringLiteral("胎次"), QStringLiteral("备注")}, QStringLiteral("母猪卡号")};
+}
+
+// A second connection of the engine's own, as another copy of the program holds it.
+class OtherProcessLock
+{
+public:
+    OtherProcessLock()
+    {
+        sqlite3_open_v2(databaseFilePath().toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        const QByteArray key = settings().databasePassword.toUtf8();
+        sqlite3_key(m_db, key.constData(), int(key.size()));
+        m_locked = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~OtherProcessLock()
+    {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_locked = false;
+};
+} // namespace
+
+class StoreTest : public SowfarmTest
+{
+protected:
+    CardStore cards() { return CardStore(db()); }
+    int count(const QString& sql) { return queryValue(sql).toInt(); }
+    // The whole content of the herd tables a save touches, to compare before and after.
+    QString snapshot()
+    {
+        return queryValue(
+            "select (select group_concat(id || ':' || 母猪卡号 || ':' || 胎次, ';') from dolmarvent_kp) || '|' "
+            "|| ifnull((select group_concat(管理卡编号 || 类型 || 位置 || ifnull(免疫剂量, ''), ';') from mumy), '') "
+            "|| '|' || ifnull((select group_concat(母猪卡号 || 位置 || 备注, ';') from dolmarvent_sc), '') "
+            "|| '|' || ifnull((select group_concat(位置 || 日期 || 保健意见, ';') from mubj), '')");
+    }
+    void addProductionRows(const QString& number, int blocks)
+    {
+        for (int b = 1; b <= blocks; ++b)
+            exec("insert into dolmarvent_sc (母猪卡号, 位置, 胎次, 备注) values (?, ?, ?, 'old')", {number, b, b});
+    }
+};
+
+TEST_F(StoreTest, CardSavesAreWholeOrNothing)
+{
+    const int a = cards().saveCard(0, numbered("A", 1), dated(3)).cardId;
+    const int b = cards().saveCard(0, numbered("B", 1), dated(2)).cardId;
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, a);
+    addProductionRows("A", 2);
+
+    struct Case
+    {
+        const char* name;
+        const char* fault; // a trigger that makes one statement of the save fail, or none
+        int cardId;
+        SowCard card;
+        VaccinationSheet sheet;
+        SaveStatus expected;
+    };
+    const Case cases[] = {
+        {"number taken on add", nullptr, 0, numbered("B"), dated(8), SaveStatus::Refused},
+        {"number taken on modify", nullptr, a, numbered("B"), dated(8), SaveStatus::Refused},
+        {"card deleted meanwhile", nullptr, 9999, numbered("Z"), dated(8), SaveStatus::Failed},
+        {"card row refused on add",
+         "create trigger fault before insert on dolmarvent_kp begin select raise(abort, 'disk full'); end", 0,
+         numbered("C"), dated(8), SaveStatus::Failed},
+        {"slot refused after the card row was added",
+         "create trigger fault before insert on mumy begin select raise(abort, 'disk full'); end", 0, numbered("C"),
+         dated(8), SaveStatus::Failed},
+        {"slot refused after the card row was renumbered",
+         "create trigger fault before insert on mumy begin select raise(abort, 'disk full'); end", a, numbered("A2", 7),
+         dated(8), SaveStatus::Failed},
+        {"production rows refused on renumbering",
+         "create trigger fault before update on dolmarvent_sc begin select raise(abort, 'disk full'); end", a,
+         numbered("A2", 7), dated(3), SaveStatus::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fault)
+            exec(QString::fromUtf8(c.fault));
+        const QString before = snapshot();
+        const CardStore::SaveResult result = cards().saveCard(c.cardId, c.card, c.sheet);
+        EXPECT_EQ(result.status, c.expected);
+        EXPECT_EQ(snapshot(), before);
+        if (c.fault)
+            exec("drop trigger fault");
+    }
+
+    // Another copy of the program holding the database: one bounded wait, then nothing stored.
+    {
+        OtherProcessLock other;
+        ASSERT_TRUE(other.locked());
+        const QString before = snapshot();
+        EXPECT_EQ(cards().saveCard(0, numbered("L"), dated(8)).status, SaveStatus::Locked);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // The store is usable again afterwards.
+    EXPECT_EQ(cards().saveCard(0, numbered("L"), dated(8)).status, SaveStatus::Stored);
+}
+
+TEST_F(StoreTest, ProductionRowsFollowTheCardAndNeverPassToAnotherSow)
+{
+    const int a = cards().saveCard(0, numbered("A"), dated(1)).cardId;
+    addProductionRows("A", 3);
+
+    // Renumbered: the sheet goes along, in the same save.
+    ASSERT_EQ(cards().saveCard(a, numbered("A2"), dated(1)).status, SaveStatus::Stored);
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 3);
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A'"), 0);
+
+    // A new card with the number the sow had before starts with an empty sheet.
+    const int other = cards().saveCard(0, numbered("A"), dated(1)).cardId;
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A'"), 0);
+
+    // Deleted: slots and sheet go with the card; other cards keep theirs.
+    addProductionRows("A", 1);
+    ASSERT_EQ(cards().deleteCards({a}), SaveStatus::Stored);
+    EXPECT_EQ(count("select count(*) from dolmarvent_kp"), 1);
+    EXPECT_EQ(count("select count(*) from mumy where 管理卡编号=" + QString::number(a)), 0);
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 0);
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A'"), 1);
+    EXPECT_EQ(count("select count(*) from mumy where 管理卡编号=" + QString::number(other)), 1);
+
+    // Rows a card of old left under a number (before deletes took them along) are not inherited.
+    exec("insert into dolmarvent_sc (母猪卡号, 位置, 备注) values ('A2', 1, 'left over')");
+    cards().saveCard(0, numbered("A2"), dated(1));
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 0);
+}
+
+TEST_F(StoreTest, DeletesAreWholeAndIdsAreNeverGivenTwice)
+{
+    const int a = cards().saveCard(0, numbered("A"), dated(4)).cardId;
+    const int b = cards().saveCard(0, numbered("B"), dated(4)).cardId;
+    addProductionRows("A", 2);
+    addProductionRows("B", 2);
+
+    for (const char* fault :
+         {"create trigger fault before delete on dolmarvent_kp begin select raise(abort, 'disk full'); end",
+          "create trigger fault before delete on mumy begin select raise(abort, 'disk full'); end"}) {
+        exec(QString::fromUtf8(fault));
+        const QString before = snapshot();
+        EXPECT_EQ(cards().deleteCards({a, b}), SaveStatus::Failed);
+        EXPECT_EQ(snapshot(), before);
+        exec("drop trigger fault");
+    }
+    ASSERT_EQ(cards().deleteCards({a, b}), SaveStatus::Stored);
+    EXPECT_EQ(count("select count(*) from dolmarvent_kp") + count("select count(*) from mumy") +
+                  count("select count(*) from dolmarvent_sc"),
+              0);
+
+    // The newest card deleted, the next one still gets a new id.
+    const int c = cards().saveCard(0, numbered("C"), dated(1)).cardId;
+    EXPECT_GT(c, b);
+    exec("insert into mucl (头数) values (1)");
+    const int sale = count("select max(id) from mucl");
+    exec("delete from mucl");
+    exec("insert into mucl (头数) values (2)");
+    EXPECT_GT(count("select max(id) from mucl"), sale);
+}
+
+TEST_F(StoreTest, SheetSavesAreWholeOrNothing)
+{
+    Recordset recordset;
+    recordset.attachConnection(db());
+    const QVector<QStringList> first(12, QStringList{"1", "a", "a", "a"});
+    ASSERT_EQ(writeSheetBlocks(db(), recordset, healthCareStore(), first), SaveStatus::Stored);
+
+    const QVector<QStringList> second(12, QStringList{"2", "b", "b", "b"});
+    // Block 7 refused, on a change or on an added row: none of the twelve is stored.
+    for (const char* fault :
+         {"create trigger fault before update on mubj when new.位置=7 begin select raise(abort, 'disk full'); end",
+          "create trigger fault before insert on mubj begin select raise(abort, 'disk full'); end"}) {
+        SCOPED_TRACE(fault);
+        if (QString::fromUtf8(fault).contains("insert"))
+            exec("delete from mubj where 位置=7");
+        exec(QString::fromUtf8(fault));
+        const QString before = snapshot();
+        EXPECT_EQ(writeSheetBlocks(db(), recordset, healthCareStore(), second), SaveStatus::Failed);
+        EXPECT_EQ(snapshot(), before);
+        exec("drop trigger fault");
+    }
+    {
+        OtherProcessLock other;
+        ASSERT_TRUE(other.locked());
+        const QString before = snapshot();
+        EXPECT_EQ(writeSheetBlocks(db(), recordset, healthCareStore(), second), SaveStatus::Locked);
+        EXPECT_EQ(snapshot(), before);
+    }
+    ASSERT_EQ(writeSheetBlocks(db(), recordset, healthCareStore(), second), SaveStatus::Stored);
+    EXPECT_EQ(queryValue("select group_concat(distinct 保健意见) from mubj"), "b");
+
+    // An unreadable sheet reads as nothing, not as empty blocks.
+    ASSERT_TRUE(readSheetBlocks(recordset, productionStore(), 10, "A").has_value());
+    exec("drop table dolmarvent_sc");
+    EXPECT_FALSE(readSheetBlocks(recordset, productionStore(), 10, "A").has_value());
+}

@@ -1,0 +1,143 @@
+// Runs saves of the stores against the run directory's database, for the tests that kill a save
+// half way (the loops run until the process is killed) or start two saves at once.
+//   card-loop ID       changes card ID back and forth between two states, and adds a card each round
+//   sheet-loop         stores the health-care sheet with all blocks "A", then all "B", and so on
+//   delete-loop        adds a card with slots and production rows, then deletes it, and so on
+//   add NUMBER GOFILE  waits for GOFILE to exist, adds card NUMBER once and prints the outcome
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "herd/CardStore.h"
+#include "herd/CareSheetWindow.h"
+#include "herd/SheetStore.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+// Card state k (0 or 1): number K-k, parity k, and every slot of the first two vaccines dated and
+// dosed after k.
+SowCard cardInState(int k)
+{
+    SowCard card;
+    card.cardNumber = QStringLiteral("K-") + toText(k);
+    card.parity = k;
+    card.breed = QStringLiteral("品种") + toText(k);
+    return card;
+}
+
+VaccinationSheet slotsInState(int k)
+{
+    VaccinationSheet sheet;
+    for (int v = 0; v < 2; ++v) {
+        for (int s = 0; s < slotsPerVaccine; ++s)
+            sheet.setSlot(v, s,
+                          SlotTexts{QStringLiteral("2026年1月") + toText(1 + k) + QStringLiteral("日"),
+                                    QStringLiteral("d") + toText(k)});
+    }
+    return sheet;
+}
+
+// Eight dated slots of the first vaccine.
+VaccinationSheet eightSlots()
+{
+    VaccinationSheet sheet;
+    for (int s = 0; s < 8; ++s)
+        sheet.setSlot(0, s, SlotTexts{QStringLiteral("2026年2月1日"), QStringLiteral("1ml")});
+    return sheet;
+}
+
+SheetStore productionStore()
+{
+    const QString source = QStringLiteral("dolmarvent_sc where 母猪卡号=? and 位置=");
+    return SheetStore{source, source, {QStringLiteral("胎次"), QStringLiteral("备注")}, QStringLiteral("母猪卡号")};
+}
+
+SheetStore healthCareStore()
+{
+    const CareSheetKind& kind = healthCareSheetKind();
+    return SheetStore{kind.loadSource,
+                      kind.saveSource,
+                      {QStringLiteral("日期"), kind.advice, kind.medicine, kind.evaluation},
+                      QString()};
+}
+
+void ready()
+{
+    std::puts("ready");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2)
+        return 2;
+    Connection connection;
+    if (connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+        return 3;
+    CardStore cards(connection);
+    const QString mode = args[1];
+
+    if (mode == QStringLiteral("card-loop") && args.size() == 3) {
+        const int cardId = args[2].toInt();
+        ready();
+        for (int round = 0;; ++round) {
+            const int k = (round + 1) % 2;
+            cards.saveCard(cardId, cardInState(k), slotsInState(k));
+            SowCard added;
+            added.cardNumber =
+                QStringLiteral("N-") + toText(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') + toText(round);
+            cards.saveCard(0, added, eightSlots());
+        }
+    }
+    if (mode == QStringLiteral("sheet-loop")) {
+        Recordset recordset;
+        recordset.attachConnection(connection);
+        ready();
+        for (int round = 0;; ++round) {
+            const QString letter = round % 2 == 0 ? QStringLiteral("B") : QStringLiteral("A");
+            writeSheetBlocks(connection, recordset, healthCareStore(),
+                             QVector<QStringList>(12, QStringList{letter, letter, letter, letter}));
+        }
+    }
+    if (mode == QStringLiteral("delete-loop")) {
+        Recordset recordset;
+        recordset.attachConnection(connection);
+        ready();
+        for (int round = 0;; ++round) {
+            SowCard card;
+            card.cardNumber =
+                QStringLiteral("D-") + toText(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') + toText(round);
+            const CardStore::SaveResult added = cards.saveCard(0, card, eightSlots());
+            writeSheetBlocks(connection, recordset, productionStore(),
+                             QVector<QStringList>(3, QStringList{QStringLiteral("1"), QStringLiteral("x")}),
+                             card.cardNumber);
+            cards.deleteCards({added.cardId});
+        }
+    }
+    if (mode == QStringLiteral("add") && args.size() == 4) {
+        ready();
+        while (!QFile::exists(args[3]))
+            QThread::usleep(200);
+        SowCard card;
+        card.cardNumber = args[2];
+        const SaveStatus status = cards.saveCard(0, card, eightSlots()).status;
+        std::puts(status == SaveStatus::Stored    ? "stored"
+                  : status == SaveStatus::Refused ? "taken"
+                  : status == SaveStatus::Locked  ? "locked"
+                                                  : "failed");
+        Connection::closeAllConnections();
+        return 0;
+    }
+    return 2;
+}
