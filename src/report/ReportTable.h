@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <limits>
 
 // The report table: a grid of formatted cells with merges, borders, row heights, column widths and
 // a print-settings record, painted page by page by ReportPainter. Rows and columns count from 1.
@@ -70,6 +71,17 @@ private:
     QVariantList m_fields;
 };
 
+// The rows that the rows-per-page setting counts, first to last, and the last of the rows after them
+// that print on the page of the last counted row (a totals row, the closing line). By default every
+// row counts.
+struct PageRows
+{
+    int firstCounted = 1;
+    int lastCounted = std::numeric_limits<int>::max();
+    int keptWithLast = 0;
+    bool counts(int row) const { return row >= firstCounted && row <= lastCounted; }
+};
+
 class ReportTable
 {
 public:
@@ -121,6 +133,9 @@ public:
     void setOption(int option) { m_option = option; }
     int option() const { return m_option; }
 
+    const PageRows& pageRows() const { return m_pageRows; }
+    void setPageRows(const PageRows& rows) { m_pageRows = rows; }
+
     const TablePrintSettings& printSettings() const { return m_printSettings; }
     void setPrintSettings(const TablePrintSettings& settings) { m_printSettings = settings; }
 
@@ -137,4 +152,5 @@ private:
     int m_defaultColumnWidth = 250;
     int m_option = 0;
     TablePrintSettings m_printSettings;
+    PageRows m_pageRows;
 };
