@@ -156,6 +156,9 @@ int main(int argc, char** argv)
     std::printf("peak memory with the preview: %.0f MB, %.2fx the list's\n", previewPeak, previewPeak / listPeak);
     preview.reset();
 
+    // "bench_report 100000 nopdf" stops before the PDF, the long part.
+    if (argc > 2 && QByteArray(argv[2]) == "nopdf")
+        return 0;
     double figure = 0, floor = 0;
     for (int run = 0; run < 2; ++run) {
         QPrinter printer(QPrinter::HighResolution);

@@ -42,6 +42,19 @@ struct ReportCell
     int alignment = 4;
 };
 
+// A cell's format, kept once for all cells that share it: a report has a few formats over many
+// thousand cells.
+struct CellStyle
+{
+    QString fontName;
+    int fontSize = 30;
+    bool bold = false;
+    int textColor = 0;
+    int backColor = -1;
+    int alignment = 4;
+    bool operator==(const CellStyle&) const = default;
+};
+
 struct ReportBorder
 {
     CellRange range;
@@ -102,7 +115,8 @@ public:
 
     void setCellText(int row, int column, const QString& text);
     QString cellText(int row, int column) const;
-    const ReportCell& cell(int row, int column) const;
+    // The text and format of a cell; an empty default cell outside the table.
+    ReportCell cell(int row, int column) const;
 
     // One merged cell whose text and format are those of its first cell.
     void merge(const CellRange& range);
@@ -142,12 +156,22 @@ public:
 private:
     template <class F> void forEachCell(const CellRange& range, F change);
 
-    QVector<QVector<ReportCell>> m_cells; // [row][column]
+    struct StoredCell
+    {
+        QString text;
+        int style = 0; // index into m_styles
+    };
+    int styleIndex(const CellStyle& style);
+
+    qsizetype index(int row, int column) const { return qsizetype(row - 1) * columnCount() + (column - 1); }
+
+    QVector<StoredCell> m_cells; // row after row
+    QVector<CellStyle> m_styles;
     QVector<int> m_rowHeights;
     QVector<int> m_columnWidths;
     QVector<CellRange> m_merges;
     QVector<ReportBorder> m_borders;
-    ReportCell m_defaultCell;
+    int m_defaultStyle = 0;
     int m_defaultRowHeight = 60;
     int m_defaultColumnWidth = 250;
     int m_option = 0;
