@@ -203,3 +203,37 @@ TEST_F(ReportPreviewTest, PagesBreakAfterTheRowsPerPageWithTheirNumbers)
     EXPECT_TRUE(pages[2].trimmed().endsWith("3"));
 }
 } // namespace
+
+namespace {
+TEST_F(ReportPreviewTest, ALedgerWithFormulasTotalsLongTextsAndPages)
+{
+    // Forty sales of "120斤" at "6.85 元/斤", one with a remark too long for its cell.
+    list->clear();
+    for (int i = 0; i < 40; ++i)
+        addRow({QString::number(i + 1), QString("2026-04-%1").arg(i % 28 + 1, 2, 10, QChar('0')), "2", "120斤",
+                "6.85 元/斤", i == 3 ? "客户要求下次提前一周通知，运输车辆由买方负责安排，付款分两次结清" : "现结"});
+    programState().customColumns = {"算得金额", "[重量]*[金额]", "每头", "[重量]/[头数]", "坏", "[重量]/0"};
+    ReportRequest r = request({1, 2, 3, 4, 5});
+    r.serialColumn = 1;
+    r.lineStyle = 1;
+    r.rowsPerPage = 15;
+    r.pageNumberPosition = 5;
+    r.totals = {"二", "头数", "算得金额", "坏"};
+    r.remarks = "制表：财务室";
+    buildReport(r);
+    const QString pdf = printPreview();
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    const QStringList pages = pdfText(pdf).split('\f');
+    ASSERT_GE(pages.size(), 3);
+    const QString all = pdfText(pdf);
+    // 120 × 6.85 per row, 40 rows: 32880; 80 head; the failed column shows its mark.
+    for (const char* expected : {"822", "32880", "80", "统", "错误", "制表：财务室", "客户要求下次"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
+    // The long remark is cut inside its cell, its end replaced by "…".
+    EXPECT_FALSE(all.contains("付款分两次结清"));
+    EXPECT_TRUE(all.contains(QChar(0x2026)));
+    EXPECT_TRUE(pages[2].contains("32880"));
+    EXPECT_TRUE(pages[2].contains("制表：财务室"));
+}
+} // namespace
