@@ -5,8 +5,11 @@
 #include <QStringEncoder>
 #include <QtGlobal>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <time.h>
 
 QString toText(int value)
@@ -84,21 +87,23 @@ QByteArray textToBytes(const QString& text)
 double textToNumber(const QString& text)
 {
     int i = 0;
-    const int n = text.size();
+    const int n = int(text.size());
     while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
         ++i;
-    QString number;
+    bool negative = false;
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        number += text[i++];
+        negative = text[i++] == QLatin1Char('-');
+    // Read into a small buffer: this runs for every cell a report sums or a formula reads.
+    std::string number;
     bool digits = false;
     bool point = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            number += c;
+            number += char(c.unicode());
             digits = true;
         } else if (c == QLatin1Char('.') && !point) {
-            number += c;
+            number += '.';
             point = true;
         } else {
             break;
@@ -106,7 +111,10 @@ double textToNumber(const QString& text)
     }
     if (!digits)
         return 0.0;
-    return number.toDouble();
+    double value = 0.0;
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc())
+        value = std::strtod(number.c_str(), nullptr); // beyond the range: infinity, or 0 when tiny
+    return negative ? -value : value;
 }
 
 namespace {

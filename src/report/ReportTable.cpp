@@ -92,17 +92,22 @@ void ReportTable::insertColumns(int position, int count)
 {
     if (count <= 0 || position < 1 || position > columnCount() + 1)
         return;
-    // The cells are stored row after row: the table is rebuilt once with the new columns.
+    // The cells are stored row after row: they move back in place, from the last one, to open
+    // the new columns.
+    const int rows = rowCount();
     const int columns = columnCount();
-    QVector<StoredCell> cells;
-    cells.reserve(qsizetype(rowCount()) * (columns + count));
-    for (int r = 0; r < rowCount(); ++r) {
-        const auto row = m_cells.begin() + qsizetype(r) * columns;
-        std::move(row, row + (position - 1), std::back_inserter(cells));
-        cells.insert(cells.size(), count, StoredCell{QString(), m_defaultStyle});
-        std::move(row + (position - 1), row + columns, std::back_inserter(cells));
+    const int wider = columns + count;
+    m_cells.resize(qsizetype(rows) * wider);
+    for (int r = rows - 1; r >= 0; --r) {
+        for (int c = columns - 1; c >= 0; --c) {
+            const qsizetype source = qsizetype(r) * columns + c;
+            const qsizetype target = qsizetype(r) * wider + (c < position - 1 ? c : c + count);
+            if (target != source)
+                m_cells[target] = std::move(m_cells[source]);
+        }
+        for (int c = position - 1; c < position - 1 + count; ++c)
+            m_cells[qsizetype(r) * wider + c] = StoredCell{QString(), m_defaultStyle};
     }
-    m_cells = std::move(cells);
     m_columnWidths.insert(position - 1, count, m_defaultColumnWidth);
     for (CellRange& merge : m_merges)
         shift(merge.column, merge.columns, position, count);

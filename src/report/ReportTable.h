@@ -98,6 +98,13 @@ struct PageRows
 class ReportTable
 {
 public:
+    // A cell as the table keeps it: its text and the index of its format.
+    struct StoredCell
+    {
+        QString text;
+        int style = 0;
+    };
+
     // The built-in template: 4 rows and 2 columns with the default row height, column width and
     // cell format.
     static QByteArray builtInTemplate();
@@ -156,11 +163,6 @@ public:
 private:
     template <class F> void forEachCell(const CellRange& range, F change);
 
-    struct StoredCell
-    {
-        QString text;
-        int style = 0; // index into m_styles
-    };
     int styleIndex(const CellStyle& style);
 
     qsizetype index(int row, int column) const { return qsizetype(row - 1) * columnCount() + (column - 1); }
@@ -178,3 +180,4 @@ private:
     TablePrintSettings m_printSettings;
     PageRows m_pageRows;
 };
+Q_DECLARE_TYPEINFO(ReportTable::StoredCell, Q_RELOCATABLE_TYPE);
