@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextLayout>
+#include <memory>
 
 namespace {
 QPageSize paperSize(int index)
@@ -97,32 +98,44 @@ Edges edgesOf(const ReportTable& table, int row, int column)
 class FontCache
 {
 public:
-    const QFont& font(const QString& name, int pixelSize, bool bold)
+    struct Entry
+    {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+
+    const Entry& entry(const QString& name, int pixelSize, bool bold)
     {
         const QString key = name + QLatin1Char('\n') + QString::number(pixelSize) + (bold ? u'b' : u'n');
-        auto found = m_fonts.find(key);
-        if (found == m_fonts.end()) {
+        auto found = m_entries.find(key);
+        if (found == m_entries.end()) {
             QFont font(name.isEmpty() ? QStringLiteral("宋体") : name);
             font.setPixelSize(std::max(1, pixelSize));
             font.setBold(bold);
-            found = m_fonts.insert(key, font);
+            found = m_entries.insert(key, std::make_shared<Entry>(Entry{font, QFontMetricsF(font)}));
         }
-        return *found;
+        return **found;
     }
 
+    // The font last set on the painter; a page starts with none.
+    const Entry* current = nullptr;
+
 private:
-    QHash<QString, QFont> m_fonts;
+    QHash<QString, std::shared_ptr<Entry>> m_entries;
 };
 
 // The text of a cell as it fits its rectangle: lines wrapped at the width, as many as the height
 // holds (at least one), and a cut text ends with "…" so that its beginning stays readable.
-void drawClippedText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text)
+void drawClippedText(QPainter& painter, const QFontMetricsF& metrics, const QRectF& cell, const QRectF& rect,
+                     Qt::Alignment alignment, const QString& text)
 {
-    const QFontMetricsF metrics(painter.font());
     if (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= rect.width()) {
         painter.drawText(rect, int(alignment), text);
         return;
     }
+    // Nothing of a cell's text crosses into its neighbours.
+    painter.save();
+    painter.setClipRect(cell);
     const double lineHeight = metrics.lineSpacing();
     const int fitting = std::max(1, int((rect.height() + 0.5) / lineHeight));
     QStringList lines;
@@ -169,6 +182,7 @@ void drawClippedText(QPainter& painter, const QRectF& rect, Qt::Alignment alignm
         painter.drawText(QRectF(rect.left(), y, rect.width(), lineHeight), int(horizontal | Qt::AlignVCenter), line);
         y += lineHeight;
     }
+    painter.restore();
 }
 
 // Where the columns stand and how high the rows are on the device, the table scaled down to the
@@ -223,6 +237,7 @@ void paintRow(const ReportTable& table, const TableGeometry& geometry, FontCache
               double y)
 {
     const double height = geometry.rowHeight(row);
+    int textColor = -2; // the lines below leave a black pen: the row's first text sets its own
     for (int c = 1; c <= table.columnCount(); ++c) {
         const CellRange* merge = table.mergeAt(row, c);
         if (merge && (merge->row != row || merge->column != c))
@@ -239,19 +254,23 @@ void paintRow(const ReportTable& table, const TableGeometry& geometry, FontCache
         if (table.option() == 4 && cell.backColor != noColor)
             painter.fillRect(rect, colorOf(cell.backColor));
         if (!cell.text.isEmpty()) {
-            painter.setFont(fonts.font(cell.fontName, int(cell.fontSize * geometry.unitY()), cell.bold));
-            painter.setPen(colorOf(cell.textColor));
+            const FontCache::Entry& font = fonts.entry(cell.fontName, int(cell.fontSize * geometry.unitY()), cell.bold);
+            if (fonts.current != &font) {
+                painter.setFont(font.font);
+                fonts.current = &font;
+            }
+            if (cell.textColor != textColor) {
+                painter.setPen(colorOf(cell.textColor));
+                textColor = cell.textColor;
+            }
             const double inset = 5 * geometry.unitX();
             const QRectF inner = rect.adjusted(inset, 0, -inset, 0);
             if (inner.width() <= 0 || inner.height() <= 0)
                 continue;
             QString text = cell.text;
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            // Nothing of a cell's text crosses into its neighbours.
-            painter.save();
-            painter.setClipRect(rect);
-            drawClippedText(painter, inner, alignmentOf(cell.alignment), text);
-            painter.restore();
+            if (text.contains(QLatin1Char('\r')))
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            drawClippedText(painter, font.metrics, rect, inner, alignmentOf(cell.alignment), text);
         }
     }
     // Lines over the fills and texts.
@@ -407,6 +426,7 @@ void ReportPages::paintPage(int index, QPainter& painter) const
     const ReportTable& table = *m_table;
     const TableGeometry& layout = m_geometry->table;
     const Page& page = m_pages[index];
+    m_geometry->fonts.current = nullptr;
     double y = m_area.top();
     for (const auto& [first, last] : page.runs) {
         for (int r = first; r <= last; ++r) {
