@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     const double show = timeOf([&] {
         preview = std::make_unique<ReportPreviewWindow>(table);
         preview->show();
-        firstPage = preview->pageView().viewport()->grab().toImage();
+        firstPage = preview->grab().toImage();
     });
     std::printf("build report table: %.0f ms\n", build);
     std::printf("preview, first page visible: %.0f ms (%d pages, %d painted); build + preview %.0f ms, "
@@ -156,6 +156,9 @@ int main(int argc, char** argv)
     std::printf("peak memory with the preview: %.0f MB, %.2fx the list's\n", previewPeak, previewPeak / listPeak);
     preview.reset();
 
+    // A third argument names a PNG file for the preview as it first showed.
+    if (argc > 3)
+        firstPage.save(QString::fromLocal8Bit(argv[3]));
     // "bench_report 100000 nopdf" stops before the PDF, the long part.
     if (argc > 2 && QByteArray(argv[2]) == "nopdf")
         return 0;
