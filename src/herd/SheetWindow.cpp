@@ -106,6 +106,9 @@ void SheetWindow::setUpSheetPrint(const QString& title, int titleSize, const std
     for (int key = 1; key <= 7; ++key)
         m_grid->gridSetPageParameter(key, pageParameters[static_cast<size_t>(key - 1)]);
     m_grid->gridSetOption(2);
+    // A block is one record: it never starts on one page and ends on the next.
+    for (int block = 1; block <= m_design.blockCount; ++block)
+        m_grid->gridKeepRowsTogether(firstRowOfBlock(block), firstRowOfBlock(block) + m_design.blockRows - 1);
 }
 
 void SheetWindow::printSheet()

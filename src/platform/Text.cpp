@@ -5,8 +5,11 @@
 #include <QStringEncoder>
 #include <QtGlobal>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <time.h>
 
 QString toText(int value)
@@ -22,20 +25,38 @@ QString toText(qint64 value)
 QString toText(double value)
 {
     if (!std::isfinite(value))
+        return notANumberText();
+    // The 15 significant digits of the value, rounded once, and its decimal exponent; everything
+    // past them is written as zeros, so no binary noise of a large or small value shows.
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    const QString scientific = QString::fromLatin1(buffer);
+    const int ePos = int(scientific.indexOf(QLatin1Char('e')));
+    const bool negative = scientific.startsWith(QLatin1Char('-'));
+    QString digits = scientific.left(ePos);
+    digits.remove(QLatin1Char('-'));
+    digits.remove(QLatin1Char('.'));
+    const int exponent = scientific.mid(ePos + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    if (digits == QLatin1String("0"))
         return QStringLiteral("0");
-    // 15 significant digits, written in fixed notation: find the decimals that keep 15 digits.
-    const int magnitude = value == 0.0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    const int decimals = std::clamp(14 - magnitude, 0, 340);
-    QString text = QString::number(value, 'f', decimals);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
+    // The first digit stands for 10^exponent.
+    QString text;
+    if (exponent < 0) {
+        text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    } else if (exponent + 1 >= digits.size()) {
+        text = digits + QString(exponent + 1 - int(digits.size()), QLatin1Char('0'));
+    } else {
+        text = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
     }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+const QString& notANumberText()
+{
+    static const QString mark = QStringLiteral("错误");
+    return mark;
 }
 
 QString toText(const QDateTime& value)
@@ -66,21 +87,23 @@ QByteArray textToBytes(const QString& text)
 double textToNumber(const QString& text)
 {
     int i = 0;
-    const int n = text.size();
+    const int n = int(text.size());
     while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
         ++i;
-    QString number;
+    bool negative = false;
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        number += text[i++];
+        negative = text[i++] == QLatin1Char('-');
+    // Read into a small buffer: this runs for every cell a report sums or a formula reads.
+    std::string number;
     bool digits = false;
     bool point = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            number += c;
+            number += char(c.unicode());
             digits = true;
         } else if (c == QLatin1Char('.') && !point) {
-            number += c;
+            number += '.';
             point = true;
         } else {
             break;
@@ -88,7 +111,10 @@ double textToNumber(const QString& text)
     }
     if (!digits)
         return 0.0;
-    return number.toDouble();
+    double value = 0.0;
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc())
+        value = std::strtod(number.c_str(), nullptr); // beyond the range: infinity, or 0 when tiny
+    return negative ? -value : value;
 }
 
 namespace {

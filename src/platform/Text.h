@@ -10,8 +10,12 @@
 // Decimal text of an integer.
 QString toText(int value);
 QString toText(qint64 value);
-// Fixed notation, at most 15 significant digits, no trailing zeros or point, never an exponent.
+// Fixed notation, at most 15 significant digits and zeros after them, no trailing zeros or point,
+// never an exponent; a value that is not finite gives notANumberText().
 QString toText(double value);
+// The one short mark a printed figure shows where there is no number (a failed formula, an
+// infinite value): it never reads as a number.
+const QString& notANumberText();
 // "2026年3月5日" at midnight, "2026年3月5日14时7分9秒" otherwise; "" for no date.
 QString toText(const QDateTime& value);
 // Bytes of a text file (GBK) as text.

@@ -2,150 +2,205 @@
 
 #include "platform/Text.h"
 
-#include <QStringList>
 #include <cmath>
-#include <optional>
+#include <numbers>
 
 namespace {
-double num(const QString& text)
-{
-    return textToNumber(text);
-}
+// Deeper nesting than any typed formula; it keeps a hostile one from exhausting the stack.
+constexpr int maximumDepth = 2000;
 
-QString txt(double value)
+class FormulaParser
 {
-    return toText(value);
-}
+public:
+    FormulaParser(const QString& text, const FormulaColumnValue& columnValue) : m_text(text), m_columnValue(columnValue)
+    {
+    }
 
-// One level of the flat evaluation fails as a whole: the first failure ends it.
-std::optional<QString> evaluateItem(const QString& item)
-{
-    const int powers = int(item.count(QLatin1Char('^')));
-    if (powers >= 2)
+    std::optional<double> parse()
+    {
+        const std::optional<double> value = sum();
+        skipBlanks();
+        if (!value || m_pos != m_text.size() || !std::isfinite(*value))
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size()) {
+            const QChar c = m_text[m_pos];
+            if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+                break;
+            ++m_pos;
+        }
+    }
+
+    // The next character that is not a blank, or a null character at the end.
+    QChar peek()
+    {
+        skipBlanks();
+        return m_pos < m_text.size() ? m_text[m_pos] : QChar();
+    }
+
+    bool take(char c)
+    {
+        if (peek() != QLatin1Char(c))
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    std::optional<double> sum()
+    {
+        std::optional<double> value = product();
+        while (value) {
+            if (take('+')) {
+                const std::optional<double> right = product();
+                value = right ? std::optional(*value + *right) : std::nullopt;
+            } else if (take('-')) {
+                const std::optional<double> right = product();
+                value = right ? std::optional(*value - *right) : std::nullopt;
+            } else {
+                break;
+            }
+        }
+        return value;
+    }
+
+    std::optional<double> product()
+    {
+        std::optional<double> value = signedPower();
+        while (value) {
+            const bool closedOperand = m_operandEnded;
+            if (take('*')) {
+                const std::optional<double> right = signedPower();
+                value = right ? std::optional(*value * *right) : std::nullopt;
+            } else if (take('/')) {
+                const std::optional<double> right = signedPower();
+                if (!right || std::fabs(*right) <= realTolerance)
+                    return std::nullopt;
+                value = *value / *right;
+            } else if (closedOperand && peek() == QLatin1Char('(')) {
+                // "12(52+13)" and "(2)(3)": an operand written directly before "(" multiplies.
+                const std::optional<double> right = signedPower();
+                value = right ? std::optional(*value * *right) : std::nullopt;
+            } else {
+                break;
+            }
+        }
+        return value;
+    }
+
+    std::optional<double> signedPower()
+    {
+        if (++m_depth > maximumDepth)
+            return std::nullopt;
+        std::optional<double> value;
+        if (take('-')) {
+            value = signedPower();
+            if (value)
+                value = -*value;
+        } else if (take('+')) {
+            value = signedPower();
+        } else {
+            value = power();
+        }
+        --m_depth;
+        return value;
+    }
+
+    std::optional<double> power()
+    {
+        const std::optional<double> base = operand();
+        if (!base || !take('^'))
+            return base;
+        const std::optional<double> exponent = signedPower();
+        if (!exponent)
+            return std::nullopt;
+        return std::pow(*base, *exponent);
+    }
+
+    std::optional<double> operand()
+    {
+        m_operandEnded = false;
+        const QChar c = peek();
+        if (c.isNull())
+            return std::nullopt;
+        std::optional<double> value;
+        if (c == QLatin1Char('(')) {
+            ++m_pos;
+            value = sum();
+            if (!value || !take(')'))
+                return std::nullopt;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype close = m_text.indexOf(QLatin1Char(']'), m_pos + 1);
+            if (close < 0)
+                return std::nullopt;
+            const QString title = m_text.mid(m_pos + 1, close - m_pos - 1);
+            m_pos = close + 1;
+            value = m_columnValue ? m_columnValue(title) : std::nullopt;
+        } else if (isDigit(c) || c == QLatin1Char('.')) {
+            value = number();
+        } else if (isLetter(c)) {
+            value = constant();
+        }
+        m_operandEnded = value.has_value();
+        return value;
+    }
+
+    static bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+    static bool isLetter(QChar c)
+    {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               c == QLatin1Char('_');
+    }
+
+    std::optional<double> number()
+    {
+        const qsizetype start = m_pos;
+        bool digits = false;
+        bool point = false;
+        for (; m_pos < m_text.size(); ++m_pos) {
+            const QChar c = m_text[m_pos];
+            if (isDigit(c)) {
+                digits = true;
+            } else if (c == QLatin1Char('.') && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        if (!digits)
+            return std::nullopt;
+        // A second point right after a number ("1.2.3") is no number.
+        if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('.'))
+            return std::nullopt;
+        return m_text.mid(start, m_pos - start).toDouble();
+    }
+
+    std::optional<double> constant()
+    {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && (isLetter(m_text[m_pos]) || isDigit(m_text[m_pos])))
+            ++m_pos;
+        const QString word = m_text.mid(start, m_pos - start).toLower();
+        if (word == QLatin1String("pi"))
+            return std::numbers::pi;
+        if (word == QLatin1String("e"))
+            return std::numbers::e;
         return std::nullopt;
-    if (powers == 0)
-        return item;
-    const QStringList pieces = splitText(item, QStringLiteral("^"));
-    return txt(std::pow(num(pieces[0]), num(pieces[1])));
-}
+    }
 
-std::optional<QString> evaluateFactor(const QString& factor)
-{
-    QStringList items = splitText(factor, QStringLiteral("/"));
-    for (QString& item : items) {
-        const std::optional<QString> value = evaluateItem(item);
-        if (!value)
-            return std::nullopt;
-        item = *value;
-    }
-    // a/b/c is a × ((1 ÷ b) ÷ c), the quotient passing through text at every step.
-    QString quotient = QStringLiteral("1");
-    for (int i = 1; i < items.size(); ++i) {
-        const double divisor = num(items[i]);
-        if (!realGreater(std::fabs(divisor), 0.0))
-            return std::nullopt;
-        quotient = txt(num(quotient) / divisor);
-    }
-    return txt(num(items[0]) * num(quotient));
-}
-
-std::optional<QString> evaluatePart(const QString& part)
-{
-    QStringList factors = splitText(part, QStringLiteral("*"));
-    for (QString& factor : factors) {
-        const std::optional<QString> value = evaluateFactor(factor);
-        if (!value)
-            return std::nullopt;
-        factor = *value;
-    }
-    QString product = QStringLiteral("1");
-    for (int i = 1; i < factors.size(); ++i)
-        product = txt(num(product) * num(factors[i]));
-    return txt(num(factors[0]) * num(product));
-}
-
-std::optional<QString> evaluateTerm(const QString& term)
-{
-    QStringList parts = splitText(term, QStringLiteral("-"));
-    for (QString& part : parts) {
-        const std::optional<QString> value = evaluatePart(part);
-        if (!value)
-            return std::nullopt;
-        part = *value;
-    }
-    QString difference = QStringLiteral("0");
-    for (int i = 1; i < parts.size(); ++i)
-        difference = txt(num(difference) - num(parts[i]));
-    return txt(num(parts[0]) + num(difference));
-}
+    const QString& m_text;
+    const FormulaColumnValue& m_columnValue;
+    qsizetype m_pos = 0;
+    int m_depth = 0;
+    bool m_operandEnded = false; // the last thing read was a whole operand
+};
 } // namespace
 
-QString substituteColumnRefs(QString formula, int lastColumn, int dataRow, const ReportCellText& cellText)
+std::optional<double> evaluateFormula(const QString& formula, const FormulaColumnValue& columnValue)
 {
-    for (int column = 1; column <= lastColumn; ++column) {
-        const QString reference = QLatin1Char('[') + cellText(4, column) + QLatin1Char(']');
-        formula.replace(reference, cellText(4 + dataRow, column), Qt::CaseInsensitive);
-    }
-    return formula;
-}
-
-double evaluateFormula(const QString& formula)
-{
-    return evaluateExpression(formula);
-}
-
-double evaluateExpression(QString text)
-{
-    text = replaceAllWords(text, QStringLiteral("pi"), txt(3.1415926535));
-    text = replaceAllWords(text, QStringLiteral("e"), txt(2.718282));
-    while (text.contains(QLatin1Char('(')) && text.contains(QLatin1Char(')'))) {
-        const qsizetype open = text.lastIndexOf(QLatin1Char('('));
-        const qsizetype close = text.indexOf(QLatin1Char(')'), open);
-        if (close < 0)
-            return 0;
-        const double inner = evaluateFlatExpression(text.mid(open + 1, close - open - 1));
-        text.replace(open, close - open + 1, txt(inner));
-    }
-    return evaluateFlatExpression(text);
-}
-
-double evaluateFlatExpression(const QString& text)
-{
-    QStringList terms = splitText(text, QStringLiteral("+"));
-    for (QString& term : terms) {
-        const std::optional<QString> value = evaluateTerm(term);
-        if (!value)
-            return 0;
-        term = *value;
-    }
-    // The final sum takes no text step.
-    double sum = 0;
-    for (int i = 1; i < terms.size(); ++i)
-        sum += num(terms[i]);
-    return num(terms[0]) + sum;
-}
-
-int countOccurrences(const QString& text, const QString& word)
-{
-    if (word.isEmpty())
-        return 0;
-    int count = 0;
-    qsizetype from = 0;
-    while ((from = text.indexOf(word, from, Qt::CaseInsensitive)) >= 0) {
-        ++count;
-        from += word.size();
-    }
-    return count;
-}
-
-QString replaceAllWords(QString text, const QString& word, const QString& replacement)
-{
-    const int count = countOccurrences(text, word);
-    for (int i = 0; i < count; ++i) {
-        const qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive);
-        if (at < 0)
-            break;
-        text.replace(at, word.size(), replacement);
-    }
-    return text;
+    return FormulaParser(formula, columnValue).parse();
 }

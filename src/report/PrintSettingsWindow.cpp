@@ -72,16 +72,6 @@ QLineEdit* smallNumberEdit(QWidget* parent)
     return edit;
 }
 
-// The first window on top titled exactly "打印预览": a preview is still open.
-bool previewIsOnTop()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->windowTitle() == QStringLiteral("打印预览"))
-            return true;
-    }
-    return false;
-}
-
 constexpr int presetHeaderColor = (222 << 16) | (223 << 8) | 206;
 constexpr int presetOddColor = (239 << 16) | (239 << 8) | 222;
 } // namespace
@@ -224,12 +214,8 @@ PrintSettingsWindow::PrintSettingsWindow()
 
 void PrintSettingsWindow::initPrintSettingsWindow()
 {
-    // A report preview still open on top: the window stays as the form made it. The custom
-    // columns of the earlier use go as well, so that they never outlive it.
-    if (previewIsOnTop()) {
-        programState().customColumns.clear();
-        return;
-    }
+    // An open report preview changes nothing: every settings window starts from the list and the
+    // saved settings, so that its preview never stores a blank form.
     recordFileClose();
     if (const ReportListView* list = programState().printSourceList.list) {
         for (int i = 0; i < list->columnCount(); ++i)

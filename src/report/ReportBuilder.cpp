@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <cmath>
+#include <optional>
 
 namespace {
 // List-view widths and font sizes become table units by this factor.
@@ -47,36 +49,187 @@ int listAlignmentValue(Qt::Alignment alignment)
     return 0;
 }
 
-bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const ReportRequest& request,
-                     const ReportListView& list)
+int ListReportSource::rowCount() const
 {
-    if (!table.loadTable(templateBytes))
+    return m_list.itemCount();
+}
+
+int ListReportSource::columnCount() const
+{
+    return m_list.columnCount();
+}
+
+QString ListReportSource::columnTitle(int column) const
+{
+    return m_list.columnTitle(column);
+}
+
+int ListReportSource::columnWidth(int column) const
+{
+    return m_list.columnWidth(column);
+}
+
+Qt::Alignment ListReportSource::columnAlignment(int column) const
+{
+    return m_list.columnAlignment(column);
+}
+
+QString ListReportSource::itemText(int row, int column) const
+{
+    return m_list.itemText(row, column);
+}
+
+void DecimalSum::add(const QString& text)
+{
+    if (text == notANumberText()) {
+        m_failed = true;
+        return;
+    }
+    const double value = textToNumber(text);
+    // Neumaier's compensated sum: kept beside the exact one for numbers beyond its range.
+    const double t = m_sum + value;
+    m_compensation += std::fabs(m_sum) >= std::fabs(value) ? (m_sum - t) + value : (value - t) + m_sum;
+    m_sum = t;
+    if (m_exact)
+        m_exact = addExactly(text);
+}
+
+bool DecimalSum::addExactly(const QString& text)
+{
+    // The same reading as textToNumber: blanks, a sign, digits with at most one point.
+    constexpr __int128 limit = __int128(1) << 120;
+    constexpr int maximumDecimals = 30;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
+    __int128 units = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (units > limit / 10)
+                return false;
+            units = units * 10 + (c.unicode() - '0');
+            if (point)
+                ++decimals;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    while (decimals > 0 && units % 10 == 0) {
+        units /= 10;
+        --decimals;
+    }
+    if (decimals > maximumDecimals)
         return false;
-    const int n = list.itemCount();
-    const int m = int(request.columns.size());
-    const bool serial = request.serialColumn == 1;
-    const QString totalsMode = request.totals.value(0);
-    const bool hasTotals = totalsMode != QStringLiteral("零");
-    auto tableColumn = [serial](int i) { return serial ? i + 1 : i; }; // i from 1
+    for (; m_decimals < decimals; ++m_decimals) {
+        if (m_units > limit / 10 || m_units < -limit / 10)
+            return false;
+        m_units *= 10;
+    }
+    for (int d = decimals; d < m_decimals; ++d) {
+        if (units > limit / 10)
+            return false;
+        units *= 10;
+    }
+    m_units += negative ? -units : units;
+    return m_units < limit && m_units > -limit;
+}
 
-    // Data columns go before the template's second column, which stays the last one.
-    table.insertColumns(2, serial ? m : m - 1);
-    table.appendRows(hasTotals ? n + 1 : n);
-    int w = table.columnCount();
+QString DecimalSum::text() const
+{
+    if (m_failed)
+        return notANumberText();
+    if (!m_exact)
+        return toText(m_sum + m_compensation);
+    // The exact decimal, read back once: toText keeps its 15 significant digits.
+    const bool negative = m_units < 0;
+    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-m_units) : m_units;
+    QString digits;
+    do {
+        digits.prepend(QChar(char16_t(u'0' + int(magnitude % 10))));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (digits.size() <= m_decimals)
+        digits.prepend(QString(m_decimals - digits.size() + 1, QLatin1Char('0')));
+    if (m_decimals > 0)
+        digits.insert(digits.size() - m_decimals, QLatin1Char('.'));
+    return toText((negative ? -1.0 : 1.0) * digits.toDouble());
+}
 
-    if (serial) {
+QString customColumnText(const QString& formula, const ReportSource& source, int row)
+{
+    const auto columnValue = [&source, row](const QString& title) -> std::optional<double> {
+        for (int c = 0; c < source.columnCount(); ++c) {
+            if (source.columnTitle(c).compare(title, Qt::CaseInsensitive) == 0)
+                return textToNumber(source.itemText(row, c));
+        }
+        return std::nullopt;
+    };
+    const std::optional<double> value = evaluateFormula(formula, columnValue);
+    return value ? toText(*value) : notANumberText();
+}
+
+namespace {
+// The shape every step of the build shares. Rows of the table: 1 title, 2 date, 3 top line,
+// 4 header, data rows from 5, then the totals row when there is one.
+struct ReportShape
+{
+    int rows = 0;    // data rows
+    int columns = 0; // printed list columns
+    bool serial = false;
+    QString totalsMode;
+    bool hasTotals = false;
+    int firstDataRow() const { return 5; }
+    int lastDataRow() const { return 4 + rows; }
+    int totalsRow() const { return rows + 5; }
+    int tableColumn(int i) const { return serial ? i + 1 : i; } // printed column i from 1
+};
+
+// Data columns go before the template's second column, which stays the last one: widths,
+// alignment, the header and the rows.
+void layOutColumns(ReportTable& table, const ReportShape& shape, const ReportRequest& request,
+                   const ReportSource& source)
+{
+    const int n = shape.rows;
+    const int m = shape.columns;
+    table.insertColumns(2, shape.serial ? m : m - 1);
+    table.appendRows(shape.hasTotals ? n + 1 : n);
+    if (shape.serial) {
         table.setColumnWidth(1, 1, 130);
         table.setAlignment(rows(4, n + 1, 1, 1), 5);
+        table.setCellText(4, 1, QStringLiteral("序号"));
     }
     for (int i = 1; i <= m; ++i) {
-        const int source = request.columns[i - 1];
-        const int t = tableColumn(i);
-        table.setColumnWidth(t, 1, truncateToInt(list.columnWidth(source) * tableUnitsPerPixel));
-        table.setAlignment(rows(5, n, t, 1), listAlignmentValue(list.columnAlignment(source)) + 4);
+        const int column = request.columns[i - 1];
+        const int t = shape.tableColumn(i);
+        table.setColumnWidth(t, 1, truncateToInt(source.columnWidth(column) * tableUnitsPerPixel));
+        table.setAlignment(rows(5, n, t, 1), listAlignmentValue(source.columnAlignment(column)) + 4);
+        table.setCellText(4, t, source.columnTitle(column));
+        if (!shape.serial)
+            table.setAlignment(rows(4, 1, i, 1), 5);
     }
+    for (int r = 1; r <= n; ++r) {
+        for (int i = 1; i <= m; ++i)
+            table.setCellText(r + 4, shape.tableColumn(i), source.itemText(r - 1, request.columns[i - 1]));
+        if (shape.serial)
+            table.setCellText(r + 4, 1, toText(r));
+    }
+    // The template's cell size still stands in (4, 1): the body size comes last.
+    table.setRowHeight(4, 1, truncateToInt(1.6 * table.fontSize(4, 1)));
+    table.setRowHeight(5, n, truncateToInt(1.5 * table.fontSize(4, 1)));
+}
 
-    // Title line.
-    const CellRange titleRow = rows(1, 1, 1, w);
+void layOutTitle(ReportTable& table, const ReportRequest& request)
+{
+    const CellRange titleRow = rows(1, 1, 1, table.columnCount());
     table.merge(titleRow);
     table.setCellText(1, 1, request.title);
     table.setFontName(titleRow, request.titleFont.value(0));
@@ -85,84 +238,81 @@ bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const 
     table.setAlignment(titleRow, 5);
     table.setBold(titleRow, request.titleFont.value(2) == QStringLiteral("1"));
     table.setRowHeight(1, 1, truncateToInt(3.0 * table.fontSize(1, 1)));
+}
 
-    // Header and data rows.
-    if (serial)
-        table.setCellText(4, 1, QStringLiteral("序号"));
-    for (int i = 1; i <= m; ++i) {
-        table.setCellText(4, tableColumn(i), list.columnTitle(request.columns[i - 1]));
-        if (!serial)
-            table.setAlignment(rows(4, 1, i, 1), 5);
+// Custom columns after the printed ones, before the spare last column; their formulas read the
+// source's cells, never the texts of the table.
+void addCustomColumns(ReportTable& table, const ReportShape& shape, const ReportRequest& request,
+                      const ReportSource& source)
+{
+    if (!request.customColumns || request.customColumns->isEmpty())
+        return;
+    const QStringList& custom = *request.customColumns;
+    const int k = int(custom.size() / 2);
+    const int a = table.columnCount() - 1;
+    table.insertColumns(a + 1, k);
+    for (int c = 1; c <= k; ++c) {
+        table.setCellText(4, a + c, custom[2 * c - 2]);
+        for (int j = 1; j <= shape.rows; ++j)
+            table.setCellText(j + 4, a + c, customColumnText(custom[2 * c - 1], source, j - 1));
     }
-    for (int r = 1; r <= n; ++r) {
-        for (int i = 1; i <= m; ++i)
-            table.setCellText(r + 4, tableColumn(i), list.itemText(r - 1, request.columns[i - 1]));
-        if (serial)
-            table.setCellText(r + 4, 1, toText(r));
-    }
-    // The template's cell size still stands in (4, 1): the body size comes last.
-    table.setRowHeight(4, 1, truncateToInt(1.6 * table.fontSize(4, 1)));
-    table.setRowHeight(5, n, truncateToInt(1.5 * table.fontSize(4, 1)));
+    table.setAlignment(rows(5, shape.rows, a + 1, k), 5);
+}
 
-    // Custom columns after the printed ones, before the spare last column.
-    if (request.customColumns && !request.customColumns->isEmpty()) {
-        const QStringList& custom = *request.customColumns;
-        const int k = int(custom.size() / 2);
-        const int a = w - 1;
-        table.insertColumns(w, k);
-        w = table.columnCount();
-        for (int c = 1; c <= k; ++c)
-            table.setCellText(4, a + c, custom[2 * c - 2]);
-        const ReportCellText cellText = [&table](int row, int column) { return table.cellText(row, column); };
-        for (int c = 1; c <= k; ++c) {
-            for (int j = 1; j <= n; ++j) {
-                const QString formula = substituteColumnRefs(custom[2 * c - 1], a, j, cellText);
-                table.setCellText(j + 4, a + c, toText(evaluateFormula(formula)));
-            }
-        }
-        table.setAlignment(rows(5, n, a + 1, k), 5);
-    }
-
-    // Totals row.
-    const int totalsRow = n + 5;
-    if (totalsMode == QStringLiteral("一")) {
+void addTotals(ReportTable& table, const ReportShape& shape, const ReportRequest& request)
+{
+    const int n = shape.rows;
+    const int w = table.columnCount();
+    const int totalsRow = shape.totalsRow();
+    if (shape.totalsMode == QStringLiteral("一")) {
         table.setCellText(totalsRow, 1, QStringLiteral(" 合计共 ") + toText(n) + QStringLiteral(" 条记录"));
         table.setBold(rows(totalsRow, 1, 1, 2), true);
         table.setRowHeight(totalsRow, 1, truncateToInt(1.6 * table.fontSize(n + 3, 1)));
         table.merge(rows(totalsRow, 1, 1, w - 1));
-    } else if (totalsMode == QStringLiteral("二")) {
-        const QStringList names = request.totals.mid(1);
-        QVector<int> summed;
-        for (const QString& name : names) {
-            for (int c = 1; c <= w - 1; ++c) {
-                if (table.cellText(4, c) == name)
-                    summed.append(c);
+        return;
+    }
+    if (shape.totalsMode != QStringLiteral("二"))
+        return;
+    // Each named column once, in the order of the names; a name of no column sums nothing.
+    QVector<int> summed;
+    for (const QString& name : request.totals.mid(1)) {
+        for (int c = 1; c <= w - 1; ++c) {
+            if (table.cellText(4, c) == name && !summed.contains(c)) {
+                summed.append(c);
+                break;
             }
         }
-        table.setCellText(totalsRow, 1, QStringLiteral("统 计"));
-        const int taken = int(std::min(summed.size(), names.size()));
-        for (int e = 0; e < taken; ++e) {
-            const int c = summed[e];
-            int sum = 0;
-            for (int r = 1; r <= n; ++r)
-                sum = truncateToInt(sum + textToNumber(table.cellText(r + 4, c)));
-            table.setCellText(totalsRow, c, toText(sum));
-        }
-        if (taken > 0) {
-            table.setBold(rows(totalsRow, 1, 1, w), true);
-            table.setAlignment(rows(totalsRow, 1, 1, w), 5);
+    }
+    for (const int c : summed) {
+        DecimalSum sum;
+        for (int r = 1; r <= n; ++r)
+            sum.add(table.cellText(r + 4, c));
+        table.setCellText(totalsRow, c, sum.text());
+    }
+    // The label stands in the first column printed with a width that holds no sum.
+    for (int c = 1; c <= w - 1; ++c) {
+        if (table.columnWidth(c) > 0 && !summed.contains(c)) {
+            table.setCellText(totalsRow, c, QStringLiteral("统 计"));
+            break;
         }
     }
+    table.setBold(rows(totalsRow, 1, 1, w), true);
+    table.setAlignment(rows(totalsRow, 1, 1, w), 5);
+}
 
-    // Date line.
-    const CellRange dateRow = rows(2, 1, 1, w);
+void layOutDate(ReportTable& table, const ReportRequest& request)
+{
+    const CellRange dateRow = rows(2, 1, 1, table.columnCount());
     table.merge(dateRow);
     table.setCellText(2, 1, request.dateText);
     table.setAlignment(dateRow, 9);
     table.setBold(dateRow, true);
     table.setFontSize(dateRow, table.fontSize(4, 1));
+}
 
-    // Lines.
+void drawLines(ReportTable& table, const ReportRequest& request)
+{
+    const int w = table.columnCount();
     const CellRange body = rows(4, table.rowCount() - 3, 1, w);
     switch (request.lineStyle) {
     case 1:
@@ -181,69 +331,87 @@ bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const 
     default:
         break;
     }
+}
 
-    // Colours, over all but the spare last column.
+// Colours, over all but the spare last column.
+void paintColors(ReportTable& table, const ReportShape& shape, const ReportRequest& request)
+{
+    const int n = shape.rows;
     const auto [kind, header, odd, even] = request.colorScheme;
-    const int painted = w - 1;
-    if (kind >= 1 && kind <= 3) {
-        table.setBackColor(rows(4, 1, 1, painted), header);
-        if (kind == 3) {
-            table.setBackColor(rows(5, n, 1, 1), odd);
-            for (int c = 1; c <= painted; ++c)
-                table.setBackColor(rows(5, n, c, 1), c % 2 == 1 ? odd : even);
-        } else {
-            table.setBackColor(rows(5, n, 1, painted), odd);
-        }
-        if (kind == 1 && request.rowsPerPage >= 1 && request.rowsPerPage <= table.rowCount())
-            table.setBorder(rows(request.rowsPerPage, 1, 1, painted), 8);
-        if (kind == 2) {
-            for (int i = 1; i <= n; ++i)
-                table.setBackColor(rows(i + 4, 1, 1, painted), i % 2 == 1 ? odd : even);
-        }
-        if (hasTotals)
-            table.setBackColor(rows(table.rowCount(), 1, 1, painted), header);
+    const int painted = table.columnCount() - 1;
+    if (kind < 1 || kind > 3)
+        return;
+    table.setBackColor(rows(4, 1, 1, painted), header);
+    if (kind == 3) {
+        for (int c = 1; c <= painted; ++c)
+            table.setBackColor(rows(5, n, c, 1), c % 2 == 1 ? odd : even);
+    } else {
+        table.setBackColor(rows(5, n, 1, painted), odd);
     }
+    // The preset scheme marks where the first page's data rows end.
+    if (kind == 1 && request.rowsPerPage >= 1 && request.rowsPerPage < n)
+        table.setBorder(rows(4 + request.rowsPerPage, 1, 1, painted), 8);
+    if (kind == 2) {
+        for (int i = 1; i <= n; ++i)
+            table.setBackColor(rows(i + 4, 1, 1, painted), i % 2 == 1 ? odd : even);
+    }
+    if (shape.hasTotals)
+        table.setBackColor(rows(table.rowCount(), 1, 1, painted), header);
+}
 
-    // Frame: a black top line, bottom line, left and right columns.
-    const CellRange topLine = rows(3, 1, 1, w - 1);
+// The frame: a black top line, bottom line, left and right columns. Gives the bottom line's row.
+int drawFrame(ReportTable& table, const ReportShape& shape)
+{
+    const int n = shape.rows;
+    const CellRange topLine = rows(3, 1, 1, table.columnCount() - 1);
     table.merge(topLine);
     table.setBorder(topLine);
     table.setBackColor(topLine, 0);
     table.setRowHeight(3, 1, 1);
 
-    const int bottomLine = hasTotals ? n + 6 : n + 5;
+    const int bottomLine = shape.hasTotals ? n + 6 : n + 5;
     table.insertRows(bottomLine, 1);
+    const int w = table.columnCount();
     table.setBorder(rows(bottomLine, 1, 1, w));
     table.setBackColor(rows(bottomLine, 1, 1, w), 0);
     table.setRowHeight(bottomLine, 1, 1);
 
-    const int f = hasTotals ? n + 2 : n + 1;
+    const int f = shape.hasTotals ? n + 2 : n + 1;
     table.insertColumns(1, 1);
-    w = table.columnCount();
-    for (const int c : {1, w}) {
+    const int framed = table.columnCount();
+    for (const int c : {1, framed}) {
         table.setBorder(rows(4, f, c, 1));
         table.setBackColor(rows(4, f, c, 1), 0);
         table.setColumnWidth(c, 1, 1);
     }
+    return bottomLine;
+}
 
-    // Remarks under the table.
-    if (!request.remarks.isEmpty()) {
-        table.appendRows(3);
-        const int r = table.rowCount();
-        table.setCellText(r - 2, 1, request.remarks);
-        table.setFontSize(rows(r - 2, 1, 1, 1), 30);
-        table.setAlignment(rows(r - 2, 1, 1, 1), 1);
-        table.merge(rows(r - 2, 3, 1, w - 1));
-        table.setRowHeight(r, 1, 150);
-    }
+void addRemarks(ReportTable& table, const ReportRequest& request)
+{
+    if (request.remarks.isEmpty())
+        return;
+    table.appendRows(3);
+    const int r = table.rowCount();
+    table.setCellText(r - 2, 1, request.remarks);
+    table.setFontSize(rows(r - 2, 1, 1, 1), 30);
+    table.setAlignment(rows(r - 2, 1, 1, 1), 1);
+    table.merge(rows(r - 2, 3, 1, table.columnCount() - 1));
+    table.setRowHeight(r, 1, 150);
+}
 
-    // Body font: header, data and totals rows.
+// Body font over the header, data and totals rows.
+void applyBodyFont(ReportTable& table, const ReportRequest& request, int bottomLine)
+{
+    const int w = table.columnCount();
     table.setFontSize(rows(4, bottomLine - 4, 1, w), request.bodyFontSize);
     table.setAlignment(rows(4, 1, 1, w), 5);
     table.setBold(rows(4, 1, 1, w), true);
+}
 
+void applyPageSettings(ReportTable& table, const ReportShape& shape, const ReportRequest& request, int bottomLine)
+{
     table.setOption(4);
-
     TablePrintSettings page = table.printSettings();
     page.setField(1, request.paperIndex);
     page.setField(2, request.orientation);
@@ -253,6 +421,35 @@ bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const 
     page.setField(18, request.rowsPerPage);
     page.setField(19, -2);
     table.setPrintSettings(page);
+    // Only data rows count against the rows per page; the totals row and the bottom line print
+    // on the page of the last data row.
+    table.setPageRows(PageRows{shape.firstDataRow(), shape.lastDataRow(), bottomLine});
+}
+} // namespace
+
+bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const ReportRequest& request,
+                     const ReportSource& source)
+{
+    if (!table.loadTable(templateBytes))
+        return false;
+    ReportShape shape;
+    shape.rows = source.rowCount();
+    shape.columns = int(request.columns.size());
+    shape.serial = request.serialColumn == 1;
+    shape.totalsMode = request.totals.value(0);
+    shape.hasTotals = shape.totalsMode != QStringLiteral("零");
+
+    layOutColumns(table, shape, request, source);
+    layOutTitle(table, request);
+    addCustomColumns(table, shape, request, source);
+    addTotals(table, shape, request);
+    layOutDate(table, request);
+    drawLines(table, request);
+    paintColors(table, shape, request);
+    const int bottomLine = drawFrame(table, shape);
+    addRemarks(table, request);
+    applyBodyFont(table, request, bottomLine);
+    applyPageSettings(table, shape, request, bottomLine);
     return true;
 }
 

@@ -42,11 +42,64 @@ struct ReportRequest
 // The alignment value of a list column in the table's codes: 0 left, 1 centre, 2 right.
 int listAlignmentValue(Qt::Alignment alignment);
 
+// The texts and columns of the list a report is built from; the builder reads nothing else of it.
+class ReportSource
+{
+public:
+    virtual ~ReportSource() = default;
+    virtual int rowCount() const = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnTitle(int column) const = 0;
+    virtual int columnWidth(int column) const = 0; // pixels
+    virtual Qt::Alignment columnAlignment(int column) const = 0;
+    virtual QString itemText(int row, int column) const = 0; // row and column from 0
+};
+
+// A report list view as a report source.
+class ListReportSource : public ReportSource
+{
+public:
+    explicit ListReportSource(const ReportListView& list) : m_list(list) {}
+    int rowCount() const override;
+    int columnCount() const override;
+    QString columnTitle(int column) const override;
+    int columnWidth(int column) const override;
+    Qt::Alignment columnAlignment(int column) const override;
+    QString itemText(int row, int column) const override;
+
+private:
+    const ReportListView& m_list;
+};
+
+// The exact sum of the numbers at the start of cell texts (as textToNumber reads them), added as
+// decimals so that amounts add up to the cent however many there are.
+class DecimalSum
+{
+public:
+    void add(const QString& text);
+    // The sum as toText writes it; the not-a-number mark once a summed cell held it.
+    QString text() const;
+
+private:
+    bool addExactly(const QString& text);
+    __int128 m_units = 0; // the sum in units of 10^-m_decimals
+    int m_decimals = 0;
+    bool m_exact = true;
+    bool m_failed = false;
+    double m_sum = 0; // the compensated sum of the values, for sums beyond the exact range
+    double m_compensation = 0;
+};
+
+// The value of a custom column's formula for one data row (from 0): a column reference names any
+// column of the source by its title, letter case ignored, and stands for the number its cell
+// starts with. The cell shows toText of the value, or the not-a-number mark.
+QString customColumnText(const QString& formula, const ReportSource& source, int row);
+
 // Lays the request out in the table, starting from the template: title and date lines, the frame,
 // the header and data rows of the chosen columns, the serial and custom columns, the totals row,
 // lines, colours, remarks, body font and page settings. False when the template does not load.
 bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const ReportRequest& request,
-                     const ReportListView& list);
+                     const ReportSource& source);
 
 // Builds the report in the hidden report window and opens its print preview; the preview watcher
 // frees the report window once the preview is gone. Refuses a request without a report list.

@@ -1,14 +1,11 @@
 #include "report/ReportHostWindow.h"
 
 #include "report/ReportBuilder.h"
-#include "report/ReportPainter.h"
+#include "report/ReportPreviewWindow.h"
 #include "ui/ProgramState.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <memory>
 
 namespace {
 QByteArray& templateOverride()
@@ -36,24 +33,16 @@ bool ReportHostWindow::fillDataSource(const ReportRequest& request, const Report
     const QByteArray bytes = templateOverride().isNull() ? ReportTable::builtInTemplate() : templateOverride();
     // The table is detached while the builder writes the cells in bulk.
     m_tableBinding.clear();
-    const bool loaded = fillReportTable(m_dataSource, bytes, request, list);
+    m_dataSource = std::make_shared<ReportTable>();
+    const bool loaded = fillReportTable(*m_dataSource, bytes, request, ListReportSource(list));
     m_tableBinding = QStringLiteral("数据源1");
     return loaded;
 }
 
 void ReportHostWindow::openPrintPreview()
 {
-    // The preview keeps its own copy of the report, so it outlives this window safely.
-    auto table = std::make_shared<ReportTable>(m_dataSource);
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    ReportPainter::preparePrinter(*table, *printer);
     // The preview outlives the settings window; it belongs to the modal window it was asked from.
-    auto* preview = new QPrintPreviewDialog(printer.get(), modalOwner());
-    preview->setObjectName(previewTitle);
-    preview->setWindowTitle(previewTitle);
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    connect(preview, &QPrintPreviewDialog::paintRequested, preview,
-            [table, printer](QPrinter* target) { ReportPainter::paint(*table, *target); });
+    auto* preview = new ReportPreviewWindow(m_dataSource, modalOwner());
     preview->show();
 }
 

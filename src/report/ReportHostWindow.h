@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 class ReportListView;
 struct ReportRequest;
@@ -31,7 +32,7 @@ public:
     // The clock's tick: while a preview window exists look again, else stop and go.
     void watchPreviewWindow();
 
-    const ReportTable& dataSource() const { return m_dataSource; }
+    const ReportTable& dataSource() const { return *m_dataSource; }
     QString tableBinding() const { return m_tableBinding; }
     QTimer& clock() { return m_clock; }
 
@@ -39,7 +40,8 @@ public:
     static void setTemplateForTesting(const QByteArray& bytes);
 
 private:
-    ReportTable m_dataSource;
+    // Shared with the preview, which may outlive this window; every build starts a new table.
+    std::shared_ptr<ReportTable> m_dataSource = std::make_shared<ReportTable>();
     QString m_providerName;
     QString m_tableBinding;
     QTimer m_clock;

@@ -1,13 +1,56 @@
 #pragma once
 
+#include <QPair>
+#include <QRectF>
+#include <QSizeF>
+#include <QVector>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class ReportTable;
 
-// Paints a report table page by page onto a printer (the print preview, a PDF, a real printer):
+// A report table laid out in pages for one device (a printer, a PDF writer, the print preview):
 // paper, orientation and margins from the table's print settings, the table scaled down to the
-// page width, fills, texts with their fonts and alignment, border lines, and the page number at its
-// position. Pages break after the set number of table rows, or where the page is full; rows that a
-// merge joins stay on one page.
+// page width. Pages break after the set number of counted rows, or where the page is full; rows that
+// a merge joins stay on one page, and the header repeats on every further page that has rows under
+// it. The layout only measures; each page is painted when it is asked for, from the shared table.
+class ReportPages
+{
+public:
+    ReportPages(std::shared_ptr<const ReportTable> table, const QPagedPaintDevice& device);
+    ~ReportPages();
+
+    int pageCount() const;
+    // Paints page index (from 0) in the device's coordinates: fills, texts clipped to their cells,
+    // border lines and the page number.
+    void paintPage(int index, QPainter& painter) const;
+    QSizeF paperSize() const { return m_paper; } // device pixels
+    double dotsPerInch() const { return m_dotsPerMmX * 25.4; }
+    // The table rows page index paints, top-down (a repeated header included).
+    QVector<int> rowsOfPage(int index) const;
+
+private:
+    struct Page
+    {
+        QVector<QPair<int, int>> runs; // table rows painted top-down, first to last
+        int closingRow = 0;            // a row that closes a broken page
+    };
+    struct Geometry;
+
+    void layOut();
+
+    std::shared_ptr<const ReportTable> m_table;
+    QSizeF m_paper;
+    QRectF m_area;
+    double m_dotsPerMmX = 0;
+    double m_dotsPerMmY = 0;
+    std::unique_ptr<Geometry> m_geometry;
+    QVector<Page> m_pages;
+};
+
+// Prints a whole report table onto a printer.
 class ReportPainter
 {
 public:

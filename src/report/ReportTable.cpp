@@ -2,6 +2,8 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 const QByteArray templateMagic("SDTW");
@@ -59,12 +61,14 @@ bool ReportTable::loadTable(const QByteArray& templateBytes)
     *this = ReportTable();
     m_defaultRowHeight = rowHeight;
     m_defaultColumnWidth = columnWidth;
-    m_defaultCell.fontName = fontName;
-    m_defaultCell.fontSize = fontSize;
-    m_defaultCell.alignment = alignment;
+    CellStyle style;
+    style.fontName = fontName;
+    style.fontSize = fontSize;
+    style.alignment = alignment;
+    m_defaultStyle = styleIndex(style);
     m_rowHeights = QVector<int>(rows, rowHeight);
     m_columnWidths = QVector<int>(columns, columnWidth);
-    m_cells = QVector<QVector<ReportCell>>(rows, QVector<ReportCell>(columns, m_defaultCell));
+    m_cells = QVector<StoredCell>(qsizetype(rows) * columns, StoredCell{QString(), m_defaultStyle});
     m_printSettings.setField(8, repeatFirst);
     m_printSettings.setField(9, repeatLast);
     m_printSettings.setField(10, closeWithFirst);
@@ -75,7 +79,8 @@ void ReportTable::insertRows(int position, int count)
 {
     if (count <= 0 || position < 1 || position > rowCount() + 1)
         return;
-    m_cells.insert(position - 1, count, QVector<ReportCell>(columnCount(), m_defaultCell));
+    m_cells.insert(qsizetype(position - 1) * columnCount(), qsizetype(count) * columnCount(),
+                   StoredCell{QString(), m_defaultStyle});
     m_rowHeights.insert(position - 1, count, m_defaultRowHeight);
     for (CellRange& merge : m_merges)
         shift(merge.row, merge.rows, position, count);
@@ -87,8 +92,22 @@ void ReportTable::insertColumns(int position, int count)
 {
     if (count <= 0 || position < 1 || position > columnCount() + 1)
         return;
-    for (QVector<ReportCell>& row : m_cells)
-        row.insert(position - 1, count, m_defaultCell);
+    // The cells are stored row after row: they move back in place, from the last one, to open
+    // the new columns.
+    const int rows = rowCount();
+    const int columns = columnCount();
+    const int wider = columns + count;
+    m_cells.resize(qsizetype(rows) * wider);
+    for (int r = rows - 1; r >= 0; --r) {
+        for (int c = columns - 1; c >= 0; --c) {
+            const qsizetype source = qsizetype(r) * columns + c;
+            const qsizetype target = qsizetype(r) * wider + (c < position - 1 ? c : c + count);
+            if (target != source)
+                m_cells[target] = std::move(m_cells[source]);
+        }
+        for (int c = position - 1; c < position - 1 + count; ++c)
+            m_cells[qsizetype(r) * wider + c] = StoredCell{QString(), m_defaultStyle};
+    }
     m_columnWidths.insert(position - 1, count, m_defaultColumnWidth);
     for (CellRange& merge : m_merges)
         shift(merge.column, merge.columns, position, count);
@@ -99,20 +118,33 @@ void ReportTable::insertColumns(int position, int count)
 void ReportTable::setCellText(int row, int column, const QString& text)
 {
     if (row >= 1 && row <= rowCount() && column >= 1 && column <= columnCount())
-        m_cells[row - 1][column - 1].text = text;
+        m_cells[index(row, column)].text = text;
 }
 
 QString ReportTable::cellText(int row, int column) const
 {
-    return cell(row, column).text;
+    if (row < 1 || row > rowCount() || column < 1 || column > columnCount())
+        return QString();
+    return m_cells[index(row, column)].text;
 }
 
-const ReportCell& ReportTable::cell(int row, int column) const
+ReportCell ReportTable::cell(int row, int column) const
 {
-    static const ReportCell none;
     if (row < 1 || row > rowCount() || column < 1 || column > columnCount())
-        return none;
-    return m_cells[row - 1][column - 1];
+        return ReportCell();
+    const StoredCell& stored = m_cells[index(row, column)];
+    const CellStyle& style = m_styles[stored.style];
+    return ReportCell{stored.text,     style.fontName,  style.fontSize, style.bold,
+                      style.textColor, style.backColor, style.alignment};
+}
+
+int ReportTable::styleIndex(const CellStyle& style)
+{
+    const qsizetype found = m_styles.indexOf(style);
+    if (found >= 0)
+        return int(found);
+    m_styles.append(style);
+    return int(m_styles.size() - 1);
 }
 
 void ReportTable::merge(const CellRange& range)
@@ -138,40 +170,50 @@ const CellRange* ReportTable::mergeAt(int row, int column) const
 
 template <class F> void ReportTable::forEachCell(const CellRange& range, F change)
 {
+    // Each format met in the range changes once; its cells then take the changed one.
+    QVector<int> changed(m_styles.size(), -1);
     for (int r = std::max(range.row, 1); r <= std::min(range.lastRow(), rowCount()); ++r) {
-        for (int c = std::max(range.column, 1); c <= std::min(range.lastColumn(), columnCount()); ++c)
-            change(m_cells[r - 1][c - 1]);
+        for (int c = std::max(range.column, 1); c <= std::min(range.lastColumn(), columnCount()); ++c) {
+            StoredCell& cell = m_cells[index(r, c)];
+            if (changed[cell.style] < 0) {
+                CellStyle style = m_styles[cell.style];
+                change(style);
+                changed[cell.style] = styleIndex(style);
+                changed.resize(std::max(changed.size(), m_styles.size()), -1);
+            }
+            cell.style = changed[cell.style];
+        }
     }
 }
 
 void ReportTable::setFontName(const CellRange& range, const QString& name)
 {
-    forEachCell(range, [&](ReportCell& cell) { cell.fontName = name; });
+    forEachCell(range, [&](CellStyle& style) { style.fontName = name; });
 }
 
 void ReportTable::setFontSize(const CellRange& range, int size)
 {
-    forEachCell(range, [&](ReportCell& cell) { cell.fontSize = size; });
+    forEachCell(range, [&](CellStyle& style) { style.fontSize = size; });
 }
 
 void ReportTable::setBold(const CellRange& range, bool bold)
 {
-    forEachCell(range, [&](ReportCell& cell) { cell.bold = bold; });
+    forEachCell(range, [&](CellStyle& style) { style.bold = bold; });
 }
 
 void ReportTable::setTextColor(const CellRange& range, int color)
 {
-    forEachCell(range, [&](ReportCell& cell) { cell.textColor = color; });
+    forEachCell(range, [&](CellStyle& style) { style.textColor = color; });
 }
 
 void ReportTable::setBackColor(const CellRange& range, int color)
 {
-    forEachCell(range, [&](ReportCell& cell) { cell.backColor = color; });
+    forEachCell(range, [&](CellStyle& style) { style.backColor = color; });
 }
 
 void ReportTable::setAlignment(const CellRange& range, int alignment)
 {
-    forEachCell(range, [&](ReportCell& cell) { cell.alignment = alignment; });
+    forEachCell(range, [&](CellStyle& style) { style.alignment = alignment; });
 }
 
 void ReportTable::setRowHeight(int firstRow, int count, int height)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <limits>
 
 // The report table: a grid of formatted cells with merges, borders, row heights, column widths and
 // a print-settings record, painted page by page by ReportPainter. Rows and columns count from 1.
@@ -41,6 +42,19 @@ struct ReportCell
     int alignment = 4;
 };
 
+// A cell's format, kept once for all cells that share it: a report has a few formats over many
+// thousand cells.
+struct CellStyle
+{
+    QString fontName;
+    int fontSize = 30;
+    bool bold = false;
+    int textColor = 0;
+    int backColor = -1;
+    int alignment = 4;
+    bool operator==(const CellStyle&) const = default;
+};
+
 struct ReportBorder
 {
     CellRange range;
@@ -70,9 +84,27 @@ private:
     QVariantList m_fields;
 };
 
+// The rows that the rows-per-page setting counts, first to last, and the last of the rows after them
+// that print on the page of the last counted row (a totals row, the closing line). By default every
+// row counts.
+struct PageRows
+{
+    int firstCounted = 1;
+    int lastCounted = std::numeric_limits<int>::max();
+    int keptWithLast = 0;
+    bool counts(int row) const { return row >= firstCounted && row <= lastCounted; }
+};
+
 class ReportTable
 {
 public:
+    // A cell as the table keeps it: its text and the index of its format.
+    struct StoredCell
+    {
+        QString text;
+        int style = 0;
+    };
+
     // The built-in template: 4 rows and 2 columns with the default row height, column width and
     // cell format.
     static QByteArray builtInTemplate();
@@ -90,7 +122,8 @@ public:
 
     void setCellText(int row, int column, const QString& text);
     QString cellText(int row, int column) const;
-    const ReportCell& cell(int row, int column) const;
+    // The text and format of a cell; an empty default cell outside the table.
+    ReportCell cell(int row, int column) const;
 
     // One merged cell whose text and format are those of its first cell.
     void merge(const CellRange& range);
@@ -121,20 +154,30 @@ public:
     void setOption(int option) { m_option = option; }
     int option() const { return m_option; }
 
+    const PageRows& pageRows() const { return m_pageRows; }
+    void setPageRows(const PageRows& rows) { m_pageRows = rows; }
+
     const TablePrintSettings& printSettings() const { return m_printSettings; }
     void setPrintSettings(const TablePrintSettings& settings) { m_printSettings = settings; }
 
 private:
     template <class F> void forEachCell(const CellRange& range, F change);
 
-    QVector<QVector<ReportCell>> m_cells; // [row][column]
+    int styleIndex(const CellStyle& style);
+
+    qsizetype index(int row, int column) const { return qsizetype(row - 1) * columnCount() + (column - 1); }
+
+    QVector<StoredCell> m_cells; // row after row
+    QVector<CellStyle> m_styles;
     QVector<int> m_rowHeights;
     QVector<int> m_columnWidths;
     QVector<CellRange> m_merges;
     QVector<ReportBorder> m_borders;
-    ReportCell m_defaultCell;
+    int m_defaultStyle = 0;
     int m_defaultRowHeight = 60;
     int m_defaultColumnWidth = 250;
     int m_option = 0;
     TablePrintSettings m_printSettings;
+    PageRows m_pageRows;
 };
+Q_DECLARE_TYPEINFO(ReportTable::StoredCell, Q_RELOCATABLE_TYPE);

@@ -318,6 +318,14 @@ void AdvancedGrid::gridSetPrintTitle(const QString& text, const QString& fontNam
     m_printTitle = GridPrintTitle{text, fontName, size, bold, alignment};
 }
 
+void AdvancedGrid::gridKeepRowsTogether(int firstRow, int lastRow)
+{
+    if (firstRow < 0 || lastRow <= firstRow)
+        return;
+    m_keptTogether.removeIf([&](const QPair<int, int>& kept) { return kept == qMakePair(firstRow, lastRow); });
+    m_keptTogether.append({firstRow, lastRow});
+}
+
 void AdvancedGrid::gridSetPageParameter(int key, int value)
 {
     switch (key) {

@@ -79,6 +79,8 @@ public:
     void gridSetPrintTitle(const QString& text, const QString& fontName, int size, bool bold, int alignment);
     // Keys 1 to 7 of GridPageSetup; other keys are ignored.
     void gridSetPageParameter(int key, int value);
+    // Rows first to last print on one page whenever they fit on one (a block of a sheet).
+    void gridKeepRowsTogether(int firstRow, int lastRow);
     // Asks for a printer (the print dialog) and prints the grid with its title and page layout.
     void gridPrint();
     // Shows the print preview window "打印预览" without waiting for it.
@@ -92,6 +94,7 @@ public:
 
     // What the renderer reads.
     const QList<GridRange>& merges() const { return m_merges; }
+    const QList<QPair<int, int>>& rowsKeptTogether() const { return m_keptTogether; }
     QColor cellFill(int row, int column) const;
     Qt::Alignment cellAlignment(int row, int column) const;
     bool cellWordWrap(int row, int column) const;
@@ -123,6 +126,7 @@ private:
     void storeUserText(int row, int column, const QString& text, bool editReported = false);
 
     QList<GridRange> m_merges;
+    QList<QPair<int, int>> m_keptTogether;
     QList<int> m_columnFormats;
     int m_option = 0;
     GridPrintTitle m_printTitle;

@@ -45,12 +45,11 @@ public:
         const int columns = grid.columnCount();
         m_rowTop.resize(rows + 1);
         m_columnLeft.resize(columns + 1);
-        for (int row = 0; row < rows; ++row)
-            m_rowTop[row + 1] = m_rowTop[row] + grid.rowHeight(row);
         for (int column = 0; column < columns; ++column)
             m_columnLeft[column + 1] = m_columnLeft[column] + grid.columnWidth(column);
 
-        // Cells covered by a merge point at it; a page may not break inside a merge.
+        // Cells covered by a merge point at it; a page may not break inside a merge, nor inside
+        // rows kept together.
         m_mergeAt.fill(-1, rows * columns);
         m_breakAllowed.fill(true, rows + 1);
         const QList<GridRange>& merges = grid.merges();
@@ -62,6 +61,10 @@ public:
                 for (int column = merge.firstColumn; column <= merge.lastColumn; ++column)
                     m_mergeAt[row * columns + column] = static_cast<int>(i);
             }
+        }
+        for (const auto& [first, last] : grid.rowsKeptTogether()) {
+            for (int row = first + 1; row <= std::min(last, rows - 1); ++row)
+                m_breakAllowed[row] = false;
         }
 
         const QRectF& area = page.area();
@@ -78,8 +81,67 @@ public:
             m_cellFont.pointSizeF() > 0 ? m_cellFont.pointSizeF() : m_cellFont.pixelSize() * 72.0 / screenDpi;
         // Texts shrink with the grid so that they keep their place in the cells.
         m_cellFont.setPointSizeF(points * m_unit / (page.device().logicalDpiX() / screenDpi));
+
+        const QVector<double> heights = printedRowHeights();
+        for (int row = 0; row < rows; ++row)
+            m_rowTop[row + 1] = m_rowTop[row] + heights[row];
     }
 
+    // The flags a cell's text prints with: a text wider than its cell wraps as well, so that all of
+    // it prints.
+    int textFlags(int row, int column, const QString& text, double width) const
+    {
+        int flags = static_cast<int>(m_grid.cellAlignment(row, column));
+        if (m_grid.cellWordWrap(row, column) || text.contains(QLatin1Char('\n')) ||
+            QFontMetricsF(m_cellFont, &m_page.device()).horizontalAdvance(text) > width)
+            flags |= Qt::TextWordWrap;
+        return flags;
+    }
+
+private:
+    // Row heights in screen pixels, each grown where a text needs more room than the row has:
+    // what a sheet holds is a record and prints whole. A merge's extra height goes to its last row.
+    QVector<double> printedRowHeights() const
+    {
+        const int rows = m_grid.rowCount();
+        const int columns = m_grid.columnCount();
+        QVector<double> heights(rows);
+        for (int row = 0; row < rows; ++row)
+            heights[row] = m_grid.rowHeight(row);
+        const QFontMetricsF metrics(m_cellFont, &m_page.device());
+        const double padding = cellPaddingPixels * m_unit;
+        const auto neededHeight = [&](int row, int column, int lastColumn) {
+            QString text = m_grid.gridCell(row, column);
+            if (text.isEmpty())
+                return 0.0;
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            const double width = (m_columnLeft[lastColumn + 1] - m_columnLeft[column]) * m_unit - 2 * padding;
+            if (width <= 0)
+                return 0.0;
+            const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e9),
+                                                       textFlags(row, column, text, width) | Qt::TextWordWrap, text);
+            return (bounds.height() + 2 * padding) / m_unit;
+        };
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                if (m_mergeAt[row * columns + column] < 0)
+                    heights[row] = std::max(heights[row], neededHeight(row, column, column));
+            }
+        }
+        for (const GridRange& merge : m_grid.merges()) {
+            if (merge.firstRow < 0 || merge.lastRow >= rows || merge.lastColumn >= columns)
+                continue;
+            double height = 0;
+            for (int row = merge.firstRow; row <= merge.lastRow; ++row)
+                height += heights[row];
+            const double needed = neededHeight(merge.firstRow, merge.firstColumn, merge.lastColumn);
+            if (needed > height)
+                heights[merge.lastRow] += needed - height;
+        }
+        return heights;
+    }
+
+public:
     double width() const { return m_columnLeft.back() * m_unit; }
     double left() const { return m_left; }
     double rowsHeight(int first, int end) const { return (m_rowTop[end] - m_rowTop[first]) * m_unit; }
@@ -188,12 +250,11 @@ void Layout::paintBand(int first, int end, double top)
             continue;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         const QRectF rect = cellRect(cell, first, top);
-        int flags = static_cast<int>(m_grid.cellAlignment(cell.row, cell.column));
-        if (m_grid.cellWordWrap(cell.row, cell.column))
-            flags |= Qt::TextWordWrap;
+        const QRectF inner = rect.adjusted(padding, padding, -padding, -padding);
+        const int flags = textFlags(cell.row, cell.column, text, inner.width());
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
-        painter.drawText(rect.adjusted(padding, padding, -padding, -padding), flags, text);
+        painter.drawText(inner, flags, text);
         painter.restore();
     }
 

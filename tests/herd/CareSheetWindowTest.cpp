@@ -242,6 +242,32 @@ TEST_P(CareSheetWindowTest, TabRunsLeftToRightAcrossTheButtons)
     EXPECT_EQ(order, (QStringList{"按钮1", "按钮2", "按钮3"}));
 }
 
+TEST_P(CareSheetWindowTest, EveryBlockPrintsWholeOnOnePage)
+{
+    // Long texts grow their rows; still no block starts on one page and ends on the next.
+    const QString longText = QString("很长的一段说明文字，").repeated(12) + "结束";
+    for (int block = 1; block <= 12; ++block)
+        insertRow(block, {QString("2026年1月%1日").arg(block), longText, "药品" + QString::number(block),
+                          "评估" + QString::number(block)});
+    SheetWindow* w = open();
+    const QString pdf = printToPdf(w);
+    QStringList pages = pdfText(pdf).split('\f');
+    for (QString& page : pages)
+        page = compact(page);
+    int blocks = 0;
+    for (int block = 1; block <= 12; ++block) {
+        for (const QString& page : pages) {
+            if (!page.contains(QString("2026年1月%1日").arg(block)))
+                continue;
+            ++blocks;
+            EXPECT_TRUE(page.contains(sheet().labels[2] + "评估" + QString::number(block))) << block;
+            EXPECT_TRUE(page.contains(longText.right(12))) << block;
+        }
+    }
+    EXPECT_EQ(blocks, 12);
+    EXPECT_GE(pdfPageCount(pdf), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Twins, CareSheetWindowTest, ::testing::ValuesIn(careSheets),
                          [](const ::testing::TestParamInfo<CareSheet>& sheetInfo) { return std::string(sheetInfo.param.name); });
 } // namespace

@@ -267,6 +267,18 @@ TEST_F(ProductionSheetWindowTest, PrintShowsTheCardNumberAndTheSheet)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+TEST_F(ProductionSheetWindowTest, LongRemarksAndEvaluationsPrintWhole)
+{
+    const QString remark = "这头母猪产后食欲不振，第三天开始恢复，需要继续观察乳房情况并记录采食量，备注到此结束";
+    const QString evaluation = "第一行评估\r\n第二行评估\r\n第三行评估\r\n第四行评估到此为止";
+    insertRow("A-017", 1, {"一胎", "2025年6月1日", "13", "2025年6月28日", "12", remark, evaluation});
+    ProductionSheetWindow* w = open("A-017");
+    const QString text = compact(pdfText(printToPdf(w)));
+    // The wrapped lines of a cell come out of the PDF one by one: their ends must all be there.
+    for (const char* piece : {"这头母猪", "此结束", "第一行评估", "第四行评估到此为止"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(piece))) << piece << text.left(300).toStdString();
+}
+
 TEST_F(ProductionSheetWindowTest, PreviewOpensThePreviewWindow)
 {
     ProductionSheetWindow* w = open("A-017");

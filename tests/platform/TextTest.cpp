@@ -1,21 +1,39 @@
-#include "QtPrinters.h"
 #include "platform/Text.h"
+#include "QtPrinters.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 
 TEST(Text, realToText)
 {
     const struct
     {
         double value;
-        const char* text;
+        std::string text;
     } cases[] = {
-        {7, "7"},       {3.5, "3.5"},    {0.1 + 0.2, "0.3"}, {1e20, "100000000000000000000"},
-        {-0.0, "0"},    {-2.25, "-2.25"}, {1.0 / 3, "0.333333333333333"},
-        {123456.789, "123456.789"},       {0.000001, "0.000001"}, {-1e-20, "-0.00000000000000000001"},
+        {7, "7"},
+        {3.5, "3.5"},
+        {0.1 + 0.2, "0.3"},
+        {1e20, "100000000000000000000"},
+        {-0.0, "0"},
+        {-2.25, "-2.25"},
+        {1.0 / 3, "0.333333333333333"},
+        {123456.789, "123456.789"},
+        {0.000001, "0.000001"},
+        {-1e-20, "-0.00000000000000000001"},
+        {1e40, "1" + std::string(40, '0')},
+        {123456789012345678.0, "123456789012346000"},
+        {0.1 + 0.7, "0.8"},
+        {-999999999999999.9, "-1000000000000000"},
+        {9.5, "9.5"},
+        {std::numeric_limits<double>::infinity(), "错误"},
+        {-std::numeric_limits<double>::infinity(), "错误"},
+        {std::nan(""), "错误"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(toText(c.value), QString::fromUtf8(c.text)) << c.value;
+        EXPECT_EQ(toText(c.value), QString::fromStdString(c.text)) << c.value;
     EXPECT_EQ(toText(42), "42");
     EXPECT_EQ(toText(qint64(-9000000000)), "-9000000000");
 }
@@ -27,8 +45,8 @@ TEST(Text, textToNumber)
         const char* text;
         double value;
     } cases[] = {
-        {"12abc", 12}, {".5", 0.5}, {"1.2.3", 1.2}, {"abc", 0}, {"", 0},        {"  -3.5kg", -3.5},
-        {"+4", 4},     {"1e5", 1},  {"0x1F", 0},    {"inf", 0}, {"- 3", 0},     {"\t7", 7},
+        {"12abc", 12}, {".5", 0.5}, {"1.2.3", 1.2}, {"abc", 0}, {"", 0},    {"  -3.5kg", -3.5},
+        {"+4", 4},     {"1e5", 1},  {"0x1F", 0},    {"inf", 0}, {"- 3", 0}, {"\t7", 7},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(textToNumber(QString::fromUtf8(c.text)), c.value) << c.text;

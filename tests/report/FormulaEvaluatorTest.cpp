@@ -2,94 +2,112 @@
 #include "report/CustomColumns.h"
 
 #include <QMap>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <numbers>
+#include <optional>
 
 namespace {
-struct Case
-{
-    const char* formula;
-    double value;
-};
+constexpr double none = std::numeric_limits<double>::quiet_NaN(); // the formula has no value
 
-TEST(FormulaEvaluatorTest, EvaluatesTextByText)
+// Columns of one row, looked up as the report builder does: by title, letter case ignored.
+std::optional<double> sampleColumn(const QString& title)
 {
-    const Case cases[] = {
+    static const QMap<QString, double> values{{"重量", 120}, {"单价", 6.85}, {"金额", 0.3}, {"介绍费", -3}, {"空", 0}};
+    const auto found = values.find(title.toLower());
+    if (found == values.end())
+        return std::nullopt;
+    return *found;
+}
+
+TEST(FormulaEvaluatorTest, ReadsOrdinaryArithmetic)
+{
+    const struct
+    {
+        const char* formula;
+        double value;
+    } cases[] = {
+        // Worked examples that were ordinary arithmetic all along.
         {"2-3*4", -10},
+        {"1+2*3", 7},
+        {"(1+2)*3", 9},
+        {"0.1+0.2", 0.3},
+        {"10/4/5", 0.5},
+        {"2*pi", 2 * std::numbers::pi},
         {"-5+1", -4},
-        {"2*-3", -3},        // "2*" is 2 × 0, then − 3
-        {"2*(1-3)", -2},     // the inner −2 pasted back gives "2*-2"
-        {"12(52+13)", 1265}, // the inner 65 joins the 12 before it
-        {"(1/0)+5", 5},      // the failed inner part becomes 0
-        {"1/0+5", 0},        // a failure at the outer level fails all
-        {"2^3^2", 0},        // two "^" in one item
-        {"2^3", 8},
-        {"4^-1", 0}, // 1 − 1: the minus is a subtraction
-        {"5+", 5},
-        {"5-", 5},
-        {"()", 0},
-        {"", 0},
-        {"1/0.0000001", 0}, // a divisor of 1e-7 fails
+        // Signs, nesting and right-grouped powers.
+        {"100-(1-3)", 102},
+        {"2*(1-3)", -4},
+        {"3--2", 5},
+        {"2*-3", -6},
+        {"4^-1", 0.25},
+        {"2^3^2", 512},
+        {"-2^2", -4},
+        {"(-2)^2", 4},
+        {"+-+3", -3},
+        {"2^3*4", 32},
+        {"((((1))))+((2)*(3))", 7},
+        {"1/3*3", 1},
         {"1/0.0000002", 5000000},
-        {"10/4/5", 0.5}, // 10 × ((1 ÷ 4) ÷ 5)
-        {"1/3*3", 1},    // 1 ÷ 3 through text: 0.333333333333333
-        {"((2+3)*(4-1))", 15},
-        {"(2+3)*(4-1)", 15},
-        {"2*(3", 0}, // with no ")" at all the "(" stays in its piece "(3", read as 0
-        {"(2)+3)", 5},
-        {"8)(", 0}, // no ")" after the last "(": the evaluation fails
-        {"pi", 3.1415926535},
-        {"PI*2", 6.283185307},
-        {"pI", 3.1415926535},
-        {"e", 2.718282},
-        {"E*2", 5.436564},
-        {"3.5.1+1", 4.5}, // a piece is read as far as it is a number
-        {"abc+2", 2},
-        {" 7 * 2 ", 14},
-        {"1+2*3-4/2^2", 6},
+        // An operand directly before "(" multiplies.
+        {"12(52+13)", 780},
+        {"(2)(3)", 6},
+        {"2 (3+1)", 8},
+        // Constants as whole words in any case; blanks ignored.
+        {"PI", std::numbers::pi},
+        {"pI*E", std::numbers::pi * std::numbers::e},
+        {" 7 *\t2 ", 14},
+        {".5+5.", 5.5},
+        // Column references: the value of the cell, never its text.
+        {"[重量]*[单价]", 822},
+        {"[金额]-[介绍费]", 3.3},
+        {"[金额]*[空]", 0},
+        {"[第一列]*12(52+13)/(14-3)-[第三列]", none}, // the pattern's columns are not in this list
+        // No value: malformed, unknown, division by (near) zero, not finite.
+        {"", none},
+        {"   ", none},
+        {"5+", none},
+        {"5-", none},
+        {"()", none},
+        {"(1+2", none},
+        {"1+2)", none},
+        {"3)+1", none},
+        {"8)(", none},
+        {"2**3", none},
+        {"abc+2", none},
+        {"pie", none},
+        {"2e3", none},
+        {"3.5.1+1", none},
+        {"[重量", none},
+        {"[无此列]+1", none},
+        {"1/0+5", none},
+        {"(1/0)+5", none},
+        {"1/0.0000001", none},
+        {"1/(1-1)", none},
+        {"10^400", none},
+        {"(-8)^0.5", none},
+        {"１+1", none}, // a full-width digit is no digit
     };
-    for (const Case& c : cases)
-        EXPECT_NEAR(evaluateFormula(QString::fromUtf8(c.formula)), c.value, 1e-9) << c.formula;
+    for (const auto& c : cases) {
+        const std::optional<double> value = evaluateFormula(QString::fromUtf8(c.formula), sampleColumn);
+        if (std::isnan(c.value)) {
+            EXPECT_FALSE(value.has_value()) << c.formula << " = " << value.value_or(0);
+        } else {
+            ASSERT_TRUE(value.has_value()) << c.formula;
+            EXPECT_NEAR(*value, c.value, 1e-9) << c.formula;
+        }
+    }
 }
 
-TEST(FormulaEvaluatorTest, MalformedParenthesesFailOnlyWhereTheyMust)
+TEST(FormulaEvaluatorTest, NestsDeeplyAndStopsAtAHostileDepth)
 {
-    // "(" with no ")" after the last "(" while both characters exist: the whole formula is 0.
-    EXPECT_EQ(evaluateFormula("(1+2)*(3"), 0);
-    // A lone ")" ends the parenthesis step; its piece reads as a number where it can.
-    EXPECT_EQ(evaluateFormula("3)+1"), 4);
-}
-
-TEST(FormulaEvaluatorTest, ReplacesWordsInAnyCaseInsideLongerWords)
-{
-    EXPECT_EQ(countOccurrences("aAaa", "aa"), 2);
-    EXPECT_EQ(countOccurrences("Pipe pI", "pi"), 2);
-    EXPECT_EQ(countOccurrences("", "e"), 0);
-    EXPECT_EQ(replaceAllWords("Pipe", "pi", "X"), "Xpe");
-    EXPECT_EQ(replaceAllWords("sEe", "e", "1"), "s11");
-}
-
-TEST(FormulaEvaluatorTest, SubstitutesColumnsOfTheDataRow)
-{
-    // Headers in row 4, data rows below: (row, column) → text.
-    QMap<QPair<int, int>, QString> cells{
-        {{4, 1}, "头数"}, {{4, 2}, "Price"}, {{4, 3}, "金额"}, {{4, 4}, "备注"}, {{5, 1}, "3"}, {{5, 2}, "2.5"},
-        {{5, 3}, "100"},  {{5, 4}, "1e2"},   {{6, 1}, "4"},    {{6, 2}, "x"},    {{6, 3}, "7"}, {{6, 4}, ""},
-    };
-    const ReportCellText cellText = [&](int row, int column) { return cells.value({row, column}); };
-
-    EXPECT_EQ(substituteColumnRefs("[头数]*[price]", 3, 1, cellText), "3*2.5");
-    EXPECT_EQ(substituteColumnRefs("[头数]*[PRICE]+[金额]", 3, 2, cellText), "4*x+7");
-    // Column 4 lies beyond the last column: its reference stays, and so does a misspelt one.
-    EXPECT_EQ(substituteColumnRefs("[备注]+[金 额]", 3, 1, cellText), "[备注]+[金 额]");
-    EXPECT_EQ(evaluateFormula(substituteColumnRefs("[金额]*2+[头数]", 3, 1, cellText)), 203);
-    // A cell text holding the letter e gets it replaced by the constant before evaluation:
-    // "1e2" becomes "12.7182822".
-    EXPECT_NEAR(evaluateFormula(substituteColumnRefs("[备注]", 4, 1, cellText)), 12.7182822, 1e-9);
-    // The pattern the formula window shows.
-    cells[{4, 1}] = "第一列";
-    cells[{4, 3}] = "第三列";
-    EXPECT_EQ(evaluateFormula(substituteColumnRefs("[第一列]*12(52+13)/(14-3)-[第三列]", 3, 1, cellText)),
-              evaluateFormula("3*1265/11-100"));
+    const QString deep = QString(1000, '(') + "1+1" + QString(1000, ')');
+    EXPECT_EQ(evaluateFormula(deep, sampleColumn), 2);
+    const QString signs = QString(1000, '-') + "1";
+    EXPECT_EQ(evaluateFormula(signs, sampleColumn), 1);
+    const QString hostile = QString(200000, '(') + "1" + QString(200000, ')');
+    EXPECT_FALSE(evaluateFormula(hostile, sampleColumn).has_value());
 }
 
 TEST(CustomColumnsTest, PairsStayInStep)

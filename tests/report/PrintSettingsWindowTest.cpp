@@ -479,25 +479,28 @@ TEST_F(PrintSettingsWindowTest, ASettingsFileUnderAnotherPasswordIsReportedAtEve
     EXPECT_EQ(boxes.size(), 3);
 }
 
-TEST_F(PrintSettingsWindowTest, AnOpenPreviewStopsTheSetUp)
+TEST_F(PrintSettingsWindowTest, AnOpenPreviewChangesNothingOfTheSetUp)
 {
-    QWidget lookalike;
-    lookalike.setWindowTitle("打印预览设置");
-    lookalike.show();
-    open();
-    EXPECT_EQ(columns()->itemCount(), 6);
-    destroyWindow(window);
-    processEvents();
+    control<QCheckBox>("保存配置", open())->setChecked(true);
+    control<QLineEdit>("标题")->setText("存过的标题");
+    click("打印预览");
+    ASSERT_TRUE(QFile::exists("pv.dat"));
 
+    // The preview of that report is still open when the list is printed again.
     QWidget preview;
     preview.setWindowTitle("打印预览");
     preview.show();
     programState().customColumns = {"旧", "1"};
     open();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(columns()->itemCount(), 0);
-    EXPECT_EQ(control<QLineEdit>("日期")->text(), "");
+    EXPECT_EQ(columns()->itemCount(), 6);
+    EXPECT_EQ(control<QLineEdit>("标题")->text(), "存过的标题");
+    EXPECT_FALSE(control<QLineEdit>("日期")->text().isEmpty());
     EXPECT_TRUE(programState().customColumns.isEmpty());
+    click("打印预览");
+    recordFileClose();
+    PrintSettings stored;
+    ASSERT_EQ(readPrintSettings(stored), SettingsLoad::Loaded);
+    EXPECT_EQ(stored.title, "存过的标题");
 }
 } // namespace
 

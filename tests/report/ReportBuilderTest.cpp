@@ -8,7 +8,7 @@ protected:
     ReportTable build(const ReportRequest& r)
     {
         ReportTable table;
-        EXPECT_TRUE(fillReportTable(table, ReportTable::builtInTemplate(), r, *list));
+        EXPECT_TRUE(fillReportTable(table, ReportTable::builtInTemplate(), r, ListReportSource(*list)));
         return table;
     }
     static QStringList rowTexts(const ReportTable& t, int row)
@@ -73,36 +73,75 @@ TEST_F(ReportBuilderTest, LaysOutTitleDateFrameHeaderAndRows)
 
 TEST_F(ReportBuilderTest, SerialAndCustomColumnsWithColumnSums)
 {
-    programState().customColumns = {"双倍", "[金额]*2", "加一", "[头数]+1", "坏", "1/0"};
+    // 备注 is not printed, and a reference may still use it; a failed formula shows the mark.
+    programState().customColumns = {"双倍", "[金额]*2", "加一", "[头数]+1", "坏", "1/0", "备注值", "[备注]+1"};
+    list->setItemText(0, 5, "6.85 元/斤");
     ReportRequest r = request({1, 2, 3, 4});
     r.serialColumn = 1;
-    r.totals = {"二", "重量", "加一", "没有这列"};
+    r.totals = {"二", "重量", "加一", "没有这列", "坏"};
     const ReportTable t = build(r);
-    // Frame, 序号, 日期, 头数, 重量, 金额, 双倍, 加一, 坏, frame.
-    ASSERT_EQ(t.columnCount(), 10);
-    EXPECT_EQ(rowTexts(t, 4), QStringList({"", "序号", "日期", "头数", "重量", "金额", "双倍", "加一", "坏", ""}));
-    EXPECT_EQ(rowTexts(t, 5), QStringList({"", "1", "2026-03-01", "10", "1.5", "1200.5", "2401", "11", "0", ""}));
-    EXPECT_EQ(rowTexts(t, 7), QStringList({"", "3", "2026-03-03", "8", "2.7", "abc", "0", "9", "0", ""}));
+    // Frame, 序号, 日期, 头数, 重量, 金额, 双倍, 加一, 坏, 备注值, frame.
+    ASSERT_EQ(t.columnCount(), 11);
+    EXPECT_EQ(rowTexts(t, 4),
+              QStringList({"", "序号", "日期", "头数", "重量", "金额", "双倍", "加一", "坏", "备注值", ""}));
+    EXPECT_EQ(rowTexts(t, 5),
+              QStringList({"", "1", "2026-03-01", "10", "1.5", "1200.5", "2401", "11", "错误", "7.85", ""}));
+    EXPECT_EQ(rowTexts(t, 7), QStringList({"", "3", "2026-03-03", "8", "2.7", "abc", "0", "9", "错误", "1", ""}));
     EXPECT_EQ(t.columnWidth(2), 130);
     EXPECT_EQ(t.cell(6, 2).alignment, 5);
     EXPECT_EQ(t.cell(6, 7).alignment, 5);
     EXPECT_EQ(t.columnWidth(7), 250); // a custom column keeps the width of inserted columns
-    // The running sum is truncated at each addition: 1.5, 1.5, 2.7 give 1, 2, 4.
-    EXPECT_EQ(rowTexts(t, 8), QStringList({"", "统 计", "", "", "4", "", "", "26", "", ""}));
+    // Exact sums; a column holding the mark totals to the mark; the label in the serial column.
+    EXPECT_EQ(rowTexts(t, 8), QStringList({"", "统 计", "", "", "5.7", "", "", "26", "错误", "", ""}));
     EXPECT_TRUE(t.cell(8, 3).bold);
     EXPECT_EQ(t.cell(8, 3).alignment, 5);
     EXPECT_EQ(t.rowHeight(9), 1); // bottom line under the totals row
     EXPECT_EQ(t.rowCount(), 9);
     // The list of custom columns is only read.
-    EXPECT_EQ(programState().customColumns.size(), 6);
+    EXPECT_EQ(programState().customColumns.size(), 8);
 }
 
-TEST_F(ReportBuilderTest, StatisticOnTheFirstColumnOverwritesItsLabel)
+TEST_F(ReportBuilderTest, TheStatisticLabelStandsInTheFirstColumnWithAWidth)
 {
-    ReportRequest r = request({2, 4});
+    // Printed: the zero-width id column, 头数 (summed), 金额: the label goes to 金额.
+    ReportRequest r = request({0, 2, 4});
     r.totals = {"二", "头数"};
     const ReportTable t = build(r);
-    EXPECT_EQ(t.cellText(8, 2), "23");
+    EXPECT_EQ(rowTexts(t, 8), QStringList({"", "", "23", "统 计", ""}));
+}
+
+TEST(DecimalSumTest, AddsExactly)
+{
+    const auto total = [](const QStringList& texts, int times = 1) {
+        DecimalSum sum;
+        for (int i = 0; i < times; ++i)
+            for (const QString& text : texts)
+                sum.add(text);
+        return sum.text();
+    };
+    EXPECT_EQ(total({"0.1"}, 20000), "2000");
+    EXPECT_EQ(total({"2147483647", "1"}), "2147483648");
+    EXPECT_EQ(total({"1.5", "1.5", "2.7"}), "5.7");
+    EXPECT_EQ(total({"6.85 元/斤", "120斤", "", "abc", "-0.85"}), "126");
+    EXPECT_EQ(total({"0.3", "-0.1", "-0.2"}), "0");
+    EXPECT_EQ(total({"1", "错误", "2"}), "错误");
+    EXPECT_EQ(total({"1e400"}), "1");
+    // Far beyond the exact range the sum is still near: 40 digits of nines.
+    EXPECT_EQ(total({QString(40, '9'), "1"}), "1" + QString(40, '0'));
+    // A million two-decimal amounts, right to the cent.
+    DecimalSum sum;
+    qint64 cents = 0;
+    for (int i = 0; i < 1000000; ++i) {
+        const qint64 amount = (qint64(i) * 7919 % 10000000) + 1; // up to 100000.00
+        cents += amount;
+        sum.add(QString::number(amount / 100) + "." + QString::number(amount % 100).rightJustified(2, '0'));
+    }
+    QString expected = QString::number(cents / 100) + "." + QString::number(cents % 100).rightJustified(2, '0');
+    while (expected.endsWith('0'))
+        expected.chop(1);
+    if (expected.endsWith('.'))
+        expected.chop(1);
+    EXPECT_EQ(sum.text(), expected);
 }
 
 TEST_F(ReportBuilderTest, RecordCountRowAndEmptyLists)
@@ -173,7 +212,7 @@ TEST_F(ReportBuilderTest, ColourSchemesPaintRowsOrColumns)
     EXPECT_EQ(t.cell(8, 4).backColor, 0x222222);
 
     r.colorScheme = {1, 0x111111, 0x222222, 0};
-    r.rowsPerPage = 6;
+    r.rowsPerPage = 2; // the mark under the first page's last data row
     t = build(r);
     EXPECT_EQ(t.cell(7, 3).backColor, 0x222222);
     EXPECT_EQ(t.borderStyle(6, 3, 1), 8);
@@ -221,7 +260,7 @@ TEST_F(ReportBuilderTest, PageSettingsFollowTheRequest)
 TEST_F(ReportBuilderTest, ABadTemplateLoadsNothing)
 {
     ReportTable t;
-    EXPECT_FALSE(fillReportTable(t, QByteArray("XXXX"), request(), *list));
+    EXPECT_FALSE(fillReportTable(t, QByteArray("XXXX"), request(), ListReportSource(*list)));
     EXPECT_EQ(t.rowCount(), 0);
 }
 } // namespace

@@ -4,9 +4,10 @@
 #include "ui/PrintDialog.h"
 #include "ui/Window.h"
 
+#include "report/ReportPreviewWindow.h"
+#include <QAbstractButton>
 #include <QApplication>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+
 #include <QPrinter>
 
 namespace {
@@ -19,10 +20,10 @@ protected:
         ReportFixture::TearDown();
     }
 
-    static QPrintPreviewDialog* openPreview()
+    static ReportPreviewWindow* openPreview()
     {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(widget);
+            auto* preview = qobject_cast<ReportPreviewWindow*>(widget);
             if (preview && preview->windowTitle() == "打印预览" && preview->isVisible())
                 return preview;
         }
@@ -32,11 +33,10 @@ protected:
     // Prints what the preview shows, sent to a PDF through the print dialog.
     QString printPreview()
     {
-        QPrintPreviewDialog* preview = openPreview();
+        ReportPreviewWindow* preview = openPreview();
         if (!preview)
             return QString();
-        EXPECT_TRUE(choosePrinter(*preview->printer()));
-        preview->findChild<QPrintPreviewWidget*>()->print();
+        preview->findChild<QAbstractButton*>("打印")->click();
         return printedPdfs.value(printedPdfs.size() - 1);
     }
 };
@@ -77,7 +77,7 @@ TEST_F(ReportPreviewTest, TheWatcherFreesTheReportWindowAfterThePreviewCloses)
     buildReport(request());
     ReportHostWindow* host = findWindow<ReportHostWindow>();
     ASSERT_NE(host, nullptr);
-    QPrintPreviewDialog* preview = openPreview();
+    ReportPreviewWindow* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_FALSE(preview->isModal());
     EXPECT_EQ(programState().previewWindowHandle, quintptr(preview));
@@ -188,17 +188,52 @@ TEST_F(ReportPreviewTest, PagesBreakAfterTheRowsPerPageWithTheirNumbers)
     r.pageNumberPosition = 6;
     buildReport(r);
     const QString pdf = printPreview();
-    // 4 + 30 rows + the bottom line: 35 table rows, 10 a page.
-    EXPECT_EQ(pdfPageCount(pdf), 4);
+    // 30 data rows, 10 a page: the title, date, header and closing line are not counted.
+    EXPECT_EQ(pdfPageCount(pdf), 3);
     const QSizeF size = pdfPageSize(pdf);
     EXPECT_NEAR(size.width(), 420, 2); // A5 portrait
     const QStringList pages = pdfText(pdf).split('\f');
-    ASSERT_GE(pages.size(), 4);
+    ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(pages[0].contains("2026-03-01"));
-    EXPECT_FALSE(pages[0].contains("2026-05-04"));
-    EXPECT_TRUE(pages[1].contains("2026-05-04"));
+    EXPECT_TRUE(pages[0].contains("2026-05-07"));
+    EXPECT_FALSE(pages[0].contains("2026-05-08"));
+    EXPECT_TRUE(pages[1].contains("2026-05-08"));
     EXPECT_TRUE(pages[1].contains("金额")); // the header repeats on every page
     EXPECT_FALSE(pages[1].contains("生猪出栏表"));
-    EXPECT_TRUE(pages[3].trimmed().endsWith("4"));
+    EXPECT_TRUE(pages[2].trimmed().endsWith("3"));
+}
+} // namespace
+
+namespace {
+TEST_F(ReportPreviewTest, ALedgerWithFormulasTotalsLongTextsAndPages)
+{
+    // Forty sales of "120斤" at "6.85 元/斤", one with a remark too long for its cell.
+    list->clear();
+    for (int i = 0; i < 40; ++i)
+        addRow({QString::number(i + 1), QString("2026-04-%1").arg(i % 28 + 1, 2, 10, QChar('0')), "2", "120斤",
+                "6.85 元/斤", i == 3 ? "客户要求下次提前一周通知，运输车辆由买方负责安排，付款分两次结清" : "现结"});
+    programState().customColumns = {"算得金额", "[重量]*[金额]", "每头", "[重量]/[头数]", "坏", "[重量]/0"};
+    ReportRequest r = request({1, 2, 3, 4, 5});
+    r.serialColumn = 1;
+    r.lineStyle = 1;
+    r.rowsPerPage = 15;
+    r.pageNumberPosition = 5;
+    r.totals = {"二", "头数", "算得金额", "坏"};
+    r.remarks = "制表：财务室";
+    buildReport(r);
+    const QString pdf = printPreview();
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    const QStringList pages = pdfText(pdf).split('\f');
+    ASSERT_GE(pages.size(), 3);
+    const QString all = pdfText(pdf);
+    // 120 × 6.85 per row, 40 rows: 32880; 80 head; the failed column shows its mark.
+    for (const char* expected : {"822", "32880", "80", "统", "错误", "制表：财务室", "客户要求下次"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
+    // The long remark is cut inside its cell, its end replaced by "…".
+    EXPECT_FALSE(all.contains("付款分两次结清"));
+    EXPECT_TRUE(all.contains(QChar(0x2026)));
+    EXPECT_TRUE(pages[2].contains("32880"));
+    EXPECT_TRUE(pages[2].contains("制表：财务室"));
 }
 } // namespace

@@ -1,0 +1,85 @@
+#include "ReportFixture.h"
+#include "report/ReportPainter.h"
+#include "report/ReportTable.h"
+
+#include <QPrinter>
+#include <memory>
+
+namespace {
+class ReportPagesTest : public ReportFixture
+{
+protected:
+    // Lays the report out on A4 portrait and gives the data rows (by date text) of every page,
+    // checking on the way that the header never stands on a page without data rows under it.
+    QVector<QStringList> pagesOf(const ReportRequest& r)
+    {
+        auto table = std::make_shared<ReportTable>();
+        EXPECT_TRUE(fillReportTable(*table, ReportTable::builtInTemplate(), r, ListReportSource(*list)));
+        QPrinter printer(QPrinter::HighResolution);
+        ReportPainter::preparePrinter(*table, printer);
+        const ReportPages pages(table, printer);
+        QVector<QStringList> result;
+        for (int p = 0; p < pages.pageCount(); ++p) {
+            QStringList data;
+            bool header = false;
+            for (const int row : pages.rowsOfPage(p)) {
+                header = header || row == 4;
+                if (table->pageRows().counts(row))
+                    data.append(table->cellText(row, 2));
+            }
+            EXPECT_FALSE(header && data.isEmpty() && list->itemCount() > 0) << "page " << p + 1;
+            result.append(data);
+        }
+        return result;
+    }
+    void addRows(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            addRow({QString::number(i + 4), QString("d%1").arg(i + 4), "1", "1", "1", ""});
+    }
+};
+
+TEST_F(ReportPagesTest, RowsPerPageCountsDataRowsOnly)
+{
+    struct Case
+    {
+        int extraRows; // beside the fixture's three
+        int rowsPerPage;
+        const char* totals;
+        bool remarks;
+        QVector<int> dataRowsPerPage;
+    };
+    const Case cases[] = {
+        {1, 12, "零", true, {4}},                                 // four sales, a header and remarks: one page
+        {1, 2, "零", false, {2, 2}},                              // the title, date and header are not counted
+        {7, 5, "二", true, {5, 5}},                               // the totals row stays with the last data row
+        {8, 5, "一", false, {5, 5, 1}},                           // a last page of one row still has it
+        {0, 1, "一", true, {1, 1, 1}},  {0, 0, "零", false, {3}}, // automatic: one page while the rows fit
+        {117, 0, "二", true, {}},                                 // automatic, checked below by page height only
+    };
+    for (const Case& c : cases) {
+        list->clear();
+        addRow({"1", "2026-03-01", "10", "1.5", "1200.5", "a"});
+        addRow({"2", "2026-03-02", "5", "1.5", "800", "b"});
+        addRow({"3", "2026-03-03", "8", "2.7", "abc", ""});
+        addRows(c.extraRows);
+        ReportRequest r = request();
+        r.rowsPerPage = c.rowsPerPage;
+        r.totals = {QString::fromUtf8(c.totals), "头数"};
+        r.remarks = c.remarks ? "备注" : "";
+        const QVector<QStringList> pages = pagesOf(r);
+        if (c.dataRowsPerPage.isEmpty()) {
+            int total = 0;
+            for (const QStringList& page : pages)
+                total += int(page.size());
+            EXPECT_EQ(total, 120);
+            EXPECT_GT(pages.size(), 1);
+            continue;
+        }
+        QVector<int> counts;
+        for (const QStringList& page : pages)
+            counts.append(int(page.size()));
+        EXPECT_EQ(counts, c.dataRowsPerPage) << c.extraRows << " rows, " << c.rowsPerPage << " a page";
+    }
+}
+} // namespace
