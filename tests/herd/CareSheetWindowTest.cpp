@@ -228,5 +228,7 @@ TEST_P(CareSheetWindowTest, PrintRunsOverPagesWithTitleAndTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, CareSheetWindowTest, ::testing::ValuesIn(careSheets),
-                         [](const ::testing::TestParamInfo<CareSheet>& sheetInfo) { return std::string(sheetInfo.param.name); });
+                         [](const ::testing::TestParamInfo<CareSheet>& sheetInfo) {
+                             return std::string(sheetInfo.param.name);
+                         });
 } // namespace

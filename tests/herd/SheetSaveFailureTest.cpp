@@ -101,5 +101,7 @@ TEST_P(SheetSaveFailureTest, RowsThatCouldNotBeStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeSheets, SheetSaveFailureTest, ::testing::ValuesIn(sheets),
-                         [](const ::testing::TestParamInfo<Sheet>& sheetInfo) { return std::string(sheetInfo.param.name); });
+                         [](const ::testing::TestParamInfo<Sheet>& sheetInfo) {
+                             return std::string(sheetInfo.param.name);
+                         });
 } // namespace
