@@ -9,15 +9,19 @@ function(sowfarm_warnings target)
     endif()
 endfunction()
 
-# One static library per source folder: every .cpp/.h of the folder, Qt's moc and rcc on.
+# One static library per source folder: every .cpp/.h of the folder, Qt's moc and rcc on. PUBLIC names what
+# the folder's headers need from others, PRIVATE what only its sources use.
 function(sowfarm_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "sowfarm_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     add_library(${name} STATIC ${sources})
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     sowfarm_warnings(${name})
 endfunction()
 

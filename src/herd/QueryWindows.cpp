@@ -30,7 +30,7 @@ void DirectoryQueryWindow::runQuery(int filterKind)
     ProgramState& state = programState();
     state.directoryFilter = filterKind;
     state.queryDate = m_dateBox->value();
-    refreshSowDirectory();
+    refreshSowDirectoryIfShown();
 }
 
 FarrowingQueryWindow::FarrowingQueryWindow(QWidget* parent)

@@ -377,6 +377,6 @@ void SowCardWindow::writeSowCard()
 
     messageBox(adding ? QStringLiteral("添加成功！") : QStringLiteral("修改成功！"), MessageButtons::Ok,
                MessageIcon::None, QStringLiteral("恭喜"));
-    refreshSowDirectory();
+    refreshSowDirectoryIfShown();
     destroyWindow(this);
 }

@@ -123,7 +123,7 @@ SowDirectory* SowDirectory::instance()
     return liveDirectory;
 }
 
-void refreshSowDirectory()
+void refreshSowDirectoryIfShown()
 {
     if (SowDirectory* directory = SowDirectory::instance())
         directory->refreshSowDirectory();

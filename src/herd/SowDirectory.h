@@ -85,4 +85,4 @@ private:
 };
 
 // Reloads the directory under the filter in force (does nothing while no main window lives).
-void refreshSowDirectory();
+void refreshSowDirectoryIfShown();

@@ -71,7 +71,7 @@ QString toText(const QDateTime& value)
     return text;
 }
 
-QString toText(const QByteArray& gbkBytes)
+QString decodeGbk(const QByteArray& gbkBytes)
 {
     // GB18030 decodes every GBK byte sequence the same way and also reads what textToBytes writes.
     QStringDecoder decoder("GB18030");

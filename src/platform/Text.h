@@ -19,7 +19,7 @@ const QString& notANumberText();
 // "2026年3月5日" at midnight, "2026年3月5日14时7分9秒" otherwise; "" for no date.
 QString toText(const QDateTime& value);
 // Bytes of a text file (GBK) as text.
-QString toText(const QByteArray& gbkBytes);
+QString decodeGbk(const QByteArray& gbkBytes);
 // Text as bytes for a text file (GB18030, which is GBK wherever GBK has the character).
 QByteArray textToBytes(const QString& text);
 

@@ -196,6 +196,6 @@ void PigSaleEntryWindow::savePigSale()
         return;
     }
     messageBox(QStringLiteral("添加成功!"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
-    reloadPigSales();
+    reloadPigSalesIfOpen();
     destroyWindow(this);
 }

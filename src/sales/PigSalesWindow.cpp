@@ -61,7 +61,7 @@ void PigSalesWindow::initPigSalesWindow()
     reloadPigSales();
 }
 
-void reloadPigSales()
+void reloadPigSalesIfOpen()
 {
     if (PigSalesWindow* window = findWindow<PigSalesWindow>())
         window->reloadPigSales();

@@ -50,7 +50,7 @@ private:
 };
 
 // Reloads the live ledger (does nothing while none is open).
-void reloadPigSales();
+void reloadPigSalesIfOpen();
 
 // Hands a report list view and its window to the report printing.
 void printListView(QWidget* window, ReportListView* list);

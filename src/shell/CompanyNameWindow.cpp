@@ -27,7 +27,7 @@ void CompanyNameWindow::onCompanyNameWindowCreated()
 {
     const QString path = companyNameFilePath();
     if (fileExists(path))
-        m_nameEdit->setText(toText(readWholeFile(path)));
+        m_nameEdit->setText(decodeGbk(readWholeFile(path)));
 }
 
 void CompanyNameWindow::saveCompanyName()
@@ -41,7 +41,7 @@ void CompanyNameWindow::saveCompanyName()
         return;
     }
     // The captions show what the file holds, so a failed write shows as the old name.
-    programState().companyName = toText(readWholeFile(path));
+    programState().companyName = decodeGbk(readWholeFile(path));
     if (MainWindow* main = findWindow<MainWindow>())
         main->applyCompanyName();
     messageBox(QStringLiteral("公司名称修改成功！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("提示："));

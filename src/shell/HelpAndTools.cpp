@@ -1,6 +1,7 @@
 #include "shell/HelpAndTools.h"
 
 #include "platform/Settings.h"
+#include "shell/Version.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 
@@ -30,8 +31,8 @@ QString aboutText(const QString& companyName)
         QStringLiteral("联系方式：") + settings().webSiteAddress,
         QStringLiteral("祝贵场六畜兴旺，生产顺利！"),
     };
-    return QStringLiteral("〈") + companyName + QStringLiteral("母猪管理系统〉V1.3") + lineEnd.repeated(3) +
-           credits.join(lineEnd.repeated(2));
+    return QStringLiteral("〈") + companyName + QStringLiteral("母猪管理系统〉V" SOWFARM_VERSION) +
+           lineEnd.repeated(3) + credits.join(lineEnd.repeated(2));
 }
 
 void showAbout()

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "shell/MainWindow.h"
 #include "shell/Skins.h"
+#include "shell/Version.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 
@@ -26,7 +27,7 @@ QString readRememberedPassword(const QString& path)
         return QString();
     if (isProtected(bytes))
         return QString::fromUtf8(unprotectForUser(bytes).value_or(QByteArray()));
-    return toText(bytes);
+    return decodeGbk(bytes);
 }
 } // namespace
 
@@ -34,7 +35,7 @@ LoginWindow::LoginWindow(QWidget* parent)
     : QWidget(parent), m_passwordLabel(new QLabel(QStringLiteral("用户密码："), this)),
       m_passwordEdit(new QLineEdit(this)), m_rememberBox(new QCheckBox(QStringLiteral("记住密码"), this)),
       m_signInButton(new QPushButton(QStringLiteral("进入"), this)),
-      m_versionLabel(new QLabel(QStringLiteral("V1.3"), this))
+      m_versionLabel(new QLabel(QStringLiteral("V" SOWFARM_VERSION), this))
 {
     // No caption of its own until it is created.
     setUpWindowFrame(this, QStringLiteral("LoginWindow"), QString(), QSize(320, 150));
@@ -58,7 +59,7 @@ void LoginWindow::onLoginWindowCreated()
     applySkin(3);
 
     const QString companyFile = companyNameFilePath();
-    const QString name = fileExists(companyFile) ? toText(readWholeFile(companyFile)) : QStringLiteral("XXX公司");
+    const QString name = fileExists(companyFile) ? decodeGbk(readWholeFile(companyFile)) : QStringLiteral("XXX公司");
     setWindowTitle(name + QStringLiteral(" 母猪管理系统"));
 
     state.rememberedPasswordPath = rememberedPasswordFilePath();

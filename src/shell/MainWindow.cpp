@@ -239,7 +239,7 @@ void MainWindow::onMainWindowCreated()
     ProgramState& state = programState();
     const QString companyFile = companyNameFilePath();
     if (fileExists(companyFile))
-        state.companyName = toText(readWholeFile(companyFile));
+        state.companyName = decodeGbk(readWholeFile(companyFile));
 
     // Where the desktop has no notification area the program simply runs without a tray icon.
     if (QSystemTrayIcon::isSystemTrayAvailable()) {

@@ -265,7 +265,7 @@ void Layout::paintBand(int first, int end, double top)
     painter.restore();
 }
 
-QFont titleFont(const GridPrintTitle& title)
+QFont printTitleFont(const GridPrintTitle& title)
 {
     QFont font(title.fontName.isEmpty() ? QStringLiteral("宋体") : title.fontName);
     font.setPointSizeF(title.size > 0 ? title.size : 12);
@@ -278,7 +278,7 @@ double titleHeight(const AdvancedGrid& grid, PrintPage& page)
 {
     if (grid.printTitle().text.isEmpty())
         return 0;
-    return QFontMetricsF(titleFont(grid.printTitle()), &page.device()).height() +
+    return QFontMetricsF(printTitleFont(grid.printTitle()), &page.device()).height() +
            grid.pageSetup().titleGap / 10.0 * page.dotsPerMm();
 }
 
@@ -287,7 +287,7 @@ void paintTitle(const AdvancedGrid& grid, PrintPage& page, const Layout& layout)
     const GridPrintTitle& title = grid.printTitle();
     if (title.text.isEmpty())
         return;
-    const QFont font = titleFont(title);
+    const QFont font = printTitleFont(title);
     const QFontMetricsF metrics(font, &page.device());
     QRectF rect(layout.left(), page.y(), layout.width(), metrics.height());
     if (metrics.horizontalAdvance(title.text) > rect.width())

@@ -30,7 +30,7 @@ void PrintPage::usePaperWithoutMargins(QPagedPaintDevice& device)
 
 void PrintPage::newPage()
 {
-    paintPageNumber();
+    paintFooterPageNumber();
     m_device.newPage();
     ++m_pageNumber;
     m_y = m_area.top();
@@ -41,10 +41,10 @@ void PrintPage::finish()
     if (m_finished)
         return;
     m_finished = true;
-    paintPageNumber();
+    paintFooterPageNumber();
 }
 
-void PrintPage::paintPageNumber()
+void PrintPage::paintFooterPageNumber()
 {
     if (m_pageNumberPoints <= 0)
         return;

@@ -39,7 +39,7 @@ public:
     void finish();
 
 private:
-    void paintPageNumber();
+    void paintFooterPageNumber();
 
     QPainter& m_painter;
     QPagedPaintDevice& m_device;

@@ -53,11 +53,11 @@ template <class W, class... Args> W* loadWindow(WindowMode mode, Args&&... args)
 // The modal window that a new window must belong to so that it can take input, or null.
 QWidget* modalOwner();
 
-// The frame of a window as its design gives it: its design name, caption and fixed size, placed at
+// The frame of a window as its design gives it: its object name, caption and fixed size, placed at
 // (50, 50) unless the design says otherwise.
 void setUpWindowFrame(QWidget* window, const QString& name, const QString& caption, const QSize& size,
                       const QPoint& position = QPoint(50, 50));
-// Gives a control its design name and its place within its parent.
+// Gives a control its object name and its place within its parent.
 void placeControl(QWidget* control, const QString& name, const QRect& geometry);
 
 // Makes an edit box a password input: every typed character shows as "*".

@@ -269,5 +269,7 @@ TEST_P(CareSheetWindowTest, EveryBlockPrintsWholeOnOnePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, CareSheetWindowTest, ::testing::ValuesIn(careSheets),
-                         [](const ::testing::TestParamInfo<CareSheet>& sheetInfo) { return std::string(sheetInfo.param.name); });
+                         [](const ::testing::TestParamInfo<CareSheet>& sheetInfo) {
+                             return std::string(sheetInfo.param.name);
+                         });
 } // namespace

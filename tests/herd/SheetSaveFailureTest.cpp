@@ -146,5 +146,7 @@ TEST_P(SheetSaveFailureTest, WriteBeyondTheFileSizeLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeSheets, SheetSaveFailureTest, ::testing::ValuesIn(sheets),
-                         [](const ::testing::TestParamInfo<Sheet>& sheetInfo) { return std::string(sheetInfo.param.name); });
+                         [](const ::testing::TestParamInfo<Sheet>& sheetInfo) {
+                             return std::string(sheetInfo.param.name);
+                         });
 } // namespace

@@ -116,10 +116,10 @@ TEST(Text, gbkBytes)
     const QString name = QStringLiteral("岑逸舟养猪场");
     const QByteArray bytes = textToBytes(name);
     EXPECT_EQ(bytes.size(), 12); // two bytes per hanzi in GBK
-    EXPECT_EQ(toText(bytes), name);
+    EXPECT_EQ(decodeGbk(bytes), name);
     // A character outside GBK survives the round trip too.
     const QString rare = QStringLiteral("𠀀场");
-    EXPECT_EQ(toText(textToBytes(rare)), rare);
+    EXPECT_EQ(decodeGbk(textToBytes(rare)), rare);
     EXPECT_EQ(textLength(QStringLiteral("猪a")), 3);
     EXPECT_EQ(leftText(QStringLiteral("猪猪"), 3), QStringLiteral("猪"));
     EXPECT_EQ(blankText(3), "   ");

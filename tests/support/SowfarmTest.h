@@ -50,7 +50,7 @@ protected:
     // Clicks a button as the user does: press and release on its centre, delivered at once even
     // while a modal window is open.
     static void clickButton(QAbstractButton* target);
-    // The button of a window by its design name.
+    // The button of a window by its object name.
     static void clickButton(QWidget* window, const QString& name);
 
     // Lets posted events and deferred deletions run.
