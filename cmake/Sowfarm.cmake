@@ -9,27 +9,27 @@ function(sowfarm_warnings target)
     endif()
 endfunction()
 
-# One static library per source folder: every .cpp/.h of the folder, Qt's moc and rcc on. PUBLIC names what
-# the folder's headers need from others, PRIVATE what only its sources use.
+# One static library per source folder, from the sources it lists, Qt's moc and rcc on. PUBLIC names what the
+# folder's headers need from others, PRIVATE what only its sources use.
 function(sowfarm_library name)
-    cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
-    if(ARG_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "sowfarm_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_SOURCES)
+        message(FATAL_ERROR "sowfarm_library(${name}): SOURCES missing or unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
-    file(GLOB sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-    add_library(${name} STATIC ${sources})
+    add_library(${name} STATIC ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     sowfarm_warnings(${name})
 endfunction()
 
-# One test executable per test folder, linked with the shared fixture.
+# One test executable per test folder, from the sources it lists, linked with the shared fixture.
 function(sowfarm_test name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    add_executable(${name} ${sources})
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_SOURCES)
+        message(FATAL_ERROR "sowfarm_test(${name}): SOURCES missing or unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE sowfarm_testsupport ${ARG_DEPENDS})
     sowfarm_warnings(${name})
