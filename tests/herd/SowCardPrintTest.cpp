@@ -39,7 +39,7 @@ protected:
     static void clickPrint(SowCardWindow* w) { QTest::mouseClick(w->findChild<QPushButton*>("按钮1"), Qt::LeftButton); }
 };
 
-TEST_F(SowCardPrintTest, textLinesThenTheSixGrids)
+TEST_F(SowCardPrintTest, TextLinesThenTheSixGrids)
 {
     SowCardWindow* w = openCard();
     ASSERT_TRUE(w->findChild<QPushButton*>("按钮1")->isVisible());
@@ -63,7 +63,7 @@ TEST_F(SowCardPrintTest, textLinesThenTheSixGrids)
     }
 }
 
-TEST_F(SowCardPrintTest, printsWhatTheWindowShowsUnsaved)
+TEST_F(SowCardPrintTest, PrintsWhatTheWindowShowsUnsaved)
 {
     SowCardWindow* w = openCard("");
     w->findChild<QLineEdit*>("编辑框1")->setText("大白");

@@ -721,7 +721,7 @@ TEST_F(SowCardWindowTest, SavedCardShowsInTheDirectoryOnceTheMessageIsClosed)
     directory.reset();
 }
 
-TEST_F(SowCardWindowTest, tabRunsAlongEachLineThenDown)
+TEST_F(SowCardWindowTest, TabRunsAlongEachLineThenDown)
 {
     SowCardWindow* w = openStoredCard(0);
     // The stops Tab reaches from the breed box, in order, until it comes back; the pages of the tab

@@ -82,7 +82,7 @@ protected:
     std::unique_ptr<SowDirectory> directory;
 };
 
-TEST_F(SowDirectoryTest, splitNumberingAndTotal)
+TEST_F(SowDirectoryTest, SplitNumberingAndTotal)
 {
     const struct
     {
@@ -109,7 +109,7 @@ TEST_F(SowDirectoryTest, splitNumberingAndTotal)
     EXPECT_EQ(directoryListShare(7), 4);
 }
 
-TEST_F(SowDirectoryTest, addedDayFiltersAtMonthAndYearEdges)
+TEST_F(SowDirectoryTest, AddedDayFiltersAtMonthAndYearEdges)
 {
     // "Today" is New Year's Day, so yesterday lies in the previous month and year.
     setNowForTesting(at(2027, 1, 1, 9));
@@ -131,7 +131,7 @@ TEST_F(SowDirectoryTest, addedDayFiltersAtMonthAndYearEdges)
     EXPECT_EQ(filtered(AddedThisYear).size(), 5); // every card of 2026
 }
 
-TEST_F(SowDirectoryTest, farrowingAndBreedableQueriesHaveExactDayEdges)
+TEST_F(SowDirectoryTest, FarrowingAndBreedableQueriesHaveExactDayEdges)
 {
     const QDateTime day = at(2026, 3, 10);
     addCard("farrowed-morning", at(2026, 1, 1), at(2026, 3, 10, 0, 0), "yes");
@@ -149,7 +149,7 @@ TEST_F(SowDirectoryTest, farrowingAndBreedableQueriesHaveExactDayEdges)
     EXPECT_EQ(filtered(BreedableOnDay, day), (QStringList{"weaned-D", "weaned-D-6"}));
 }
 
-TEST_F(SowDirectoryTest, viewEntriesAndQueriesMoveTheCheckMarks)
+TEST_F(SowDirectoryTest, ViewEntriesAndQueriesMoveTheCheckMarks)
 {
     addCard("A", now());
     viewEntries[0]->trigger(); // 今天添加
@@ -177,7 +177,7 @@ TEST_F(SowDirectoryTest, viewEntriesAndQueriesMoveTheCheckMarks)
     EXPECT_EQ(programState().directoryFilter, BreedableOnDay);
 }
 
-TEST_F(SowDirectoryTest, refreshSetsAddModeAndAFailedOpenKeepsTheLists)
+TEST_F(SowDirectoryTest, RefreshSetsAddModeAndAFailedOpenKeepsTheLists)
 {
     addCard("A", now());
     addCard("B", now());
@@ -196,7 +196,7 @@ TEST_F(SowDirectoryTest, refreshSetsAddModeAndAFailedOpenKeepsTheLists)
 
 // A card table that cannot be read is not shown as an empty herd, and a delete that could not be
 // stored says so and deletes nothing.
-TEST_F(SowDirectoryTest, unreadableCardsAndFailedDeletesAreReported)
+TEST_F(SowDirectoryTest, UnreadableCardsAndFailedDeletesAreReported)
 {
     addCard("A", now());
     addCard("B", now());
@@ -217,7 +217,7 @@ TEST_F(SowDirectoryTest, unreadableCardsAndFailedDeletesAreReported)
     EXPECT_EQ(statusBar->partText(0), "数据库读取失败！");
 }
 
-TEST_F(SowDirectoryTest, deleteSelectedCardsOfTheListMeantWithTheirSlots)
+TEST_F(SowDirectoryTest, DeleteSelectedCardsOfTheListMeantWithTheirSlots)
 {
     for (const char* n : {"A", "B", "C", "D", "E"})
         addCard(QString::fromUtf8(n), now());
@@ -256,7 +256,7 @@ TEST_F(SowDirectoryTest, deleteSelectedCardsOfTheListMeantWithTheirSlots)
     EXPECT_EQ(listed().size(), 3);
 }
 
-TEST_F(SowDirectoryTest, modifyOpensTheCardOfTheCurrentRowOfTheListMeant)
+TEST_F(SowDirectoryTest, ModifyOpensTheCardOfTheCurrentRowOfTheListMeant)
 {
     for (const char* n : {"A", "B", "C"})
         addCard(QString::fromUtf8(n), now());
@@ -286,7 +286,7 @@ TEST_F(SowDirectoryTest, modifyOpensTheCardOfTheCurrentRowOfTheListMeant)
     EXPECT_EQ(card->windowTitle(), "修改母猪卡号：A");
 }
 
-TEST_F(SowDirectoryTest, productionSheetOfTheCurrentRow)
+TEST_F(SowDirectoryTest, ProductionSheetOfTheCurrentRow)
 {
     addCard("A", now());
     addCard("B'; drop table x", now());

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(PasswordHash, hashedAndPlainValues)
+TEST(PasswordHash, HashedAndPlainValues)
 {
     const QString hash = hashPassword(QStringLiteral("猪场 Pass"));
     ASSERT_TRUE(isPasswordHash(hash));
@@ -19,7 +19,7 @@ TEST(PasswordHash, hashedAndPlainValues)
     EXPECT_FALSE(passwordMatches("Secret", "secret"));
 }
 
-TEST(DataProtection, onlyTheSameUserKeyReadsItBack)
+TEST(DataProtection, OnlyTheSameUserKeyReadsItBack)
 {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());

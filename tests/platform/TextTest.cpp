@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-TEST(Text, realToText)
+TEST(Text, RealToText)
 {
     const struct
     {
@@ -38,7 +38,7 @@ TEST(Text, realToText)
     EXPECT_EQ(toText(qint64(-9000000000)), "-9000000000");
 }
 
-TEST(Text, textToNumber)
+TEST(Text, TextToNumber)
 {
     const struct
     {
@@ -52,7 +52,7 @@ TEST(Text, textToNumber)
         EXPECT_DOUBLE_EQ(textToNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
-TEST(Text, dateTimeTextRoundTrip)
+TEST(Text, DateTimeTextRoundTrip)
 {
     const QDateTime midnight(QDate(2026, 3, 5), QTime(0, 0));
     const QDateTime afternoon(QDate(2026, 3, 5), QTime(14, 7, 9));
@@ -68,7 +68,7 @@ TEST(Text, dateTimeTextRoundTrip)
         EXPECT_FALSE(textToDateTime(QString::fromUtf8(bad)).isValid()) << bad;
 }
 
-TEST(Text, formatDateAndDayArithmetic)
+TEST(Text, FormatDateAndDayArithmetic)
 {
     const QDateTime d(QDate(2026, 3, 5), QTime(14, 7, 9));
     EXPECT_EQ(formatDate(d, "%y-%m-%d"), "2026-03-05");
@@ -81,7 +81,7 @@ TEST(Text, formatDateAndDayArithmetic)
     EXPECT_EQ(addToDateTime(d, 1).time(), d.time());
 }
 
-TEST(Text, storageTextKeepsTimeOrder)
+TEST(Text, StorageTextKeepsTimeOrder)
 {
     const QDateTime a(QDate(2026, 1, 9), QTime(23, 0));
     const QDateTime b(QDate(2026, 1, 10), QTime(1, 0));
@@ -101,7 +101,7 @@ TEST(Text, storageTextKeepsTimeOrder)
     EXPECT_FALSE(fromStorageText("2026-02-30 00:00:00").isValid());
 }
 
-TEST(Text, realComparisonsAndTruncation)
+TEST(Text, RealComparisonsAndTruncation)
 {
     EXPECT_TRUE(realEqual(0.1 + 0.2, 0.3));
     EXPECT_FALSE(realGreater(1.00000001, 1.0));
@@ -111,7 +111,7 @@ TEST(Text, realComparisonsAndTruncation)
     EXPECT_EQ(truncateToInt(1e12), 2147483647);
 }
 
-TEST(Text, gbkBytes)
+TEST(Text, GbkBytes)
 {
     const QString name = QStringLiteral("岑逸舟养猪场");
     const QByteArray bytes = textToBytes(name);

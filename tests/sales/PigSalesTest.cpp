@@ -108,7 +108,7 @@ protected:
     static void click(QWidget* w, const QString& name) { click(control<QPushButton>(w, name)); }
 };
 
-TEST_F(PigSalesTest, ledgerListsNewestDateFirstWithItsCount)
+TEST_F(PigSalesTest, LedgerListsNewestDateFirstWithItsCount)
 {
     PigSalesWindow* w = openLedger();
     EXPECT_EQ(w->windowTitle(), "生猪出栏表");
@@ -157,7 +157,7 @@ TEST_F(PigSalesTest, ledgerListsNewestDateFirstWithItsCount)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
-TEST_F(PigSalesTest, entryWorksOutAmountAndBalanceAsTheUserTypes)
+TEST_F(PigSalesTest, EntryWorksOutAmountAndBalanceAsTheUserTypes)
 {
     PigSalesWindow* ledger = openLedger();
     click(ledger, "按钮1");
@@ -195,7 +195,7 @@ TEST_F(PigSalesTest, entryWorksOutAmountAndBalanceAsTheUserTypes)
     EXPECT_EQ(text(w, "编辑框3"), "1.25");
 }
 
-TEST_F(PigSalesTest, addThenModifyRoundTripsEveryColumn)
+TEST_F(PigSalesTest, AddThenModifyRoundTripsEveryColumn)
 {
     PigSalesWindow* ledger = openLedger();
     click(ledger, "按钮1");
@@ -260,7 +260,7 @@ TEST_F(PigSalesTest, addThenModifyRoundTripsEveryColumn)
     EXPECT_EQ(programState().selectedRecordId, 0);
 }
 
-TEST_F(PigSalesTest, loadShowsTheStoredValuesNotRecomputedOnes)
+TEST_F(PigSalesTest, LoadShowsTheStoredValuesNotRecomputedOnes)
 {
     // Amount and balance as stored, though they no longer follow from weight, price and fee.
     exec("insert into mucl (日期, 介绍人, 头数, 重量, 单价, 金额, 介绍费, 余额, 备注, 重量单位) "
@@ -292,7 +292,7 @@ TEST_F(PigSalesTest, loadShowsTheStoredValuesNotRecomputedOnes)
     EXPECT_EQ(queryValue("select 重量单位 from mucl"), "头");
 }
 
-TEST_F(PigSalesTest, saveRefusesABalanceNotAboveZero)
+TEST_F(PigSalesTest, SaveRefusesABalanceNotAboveZero)
 {
     openLedger();
     programState().saleEditMode = 0;
@@ -323,7 +323,7 @@ TEST_F(PigSalesTest, saveRefusesABalanceNotAboveZero)
     EXPECT_EQ(queryValue("select 金额 || '|' || 余额 from mucl"), "6.0|0.5");
 }
 
-TEST_F(PigSalesTest, modifyNeedsACurrentRow)
+TEST_F(PigSalesTest, ModifyNeedsACurrentRow)
 {
     addSale(day(2026, 3, 1), "甲");
     PigSalesWindow* ledger = openLedger();
@@ -347,7 +347,7 @@ TEST_F(PigSalesTest, modifyNeedsACurrentRow)
     EXPECT_EQ(text(entryWindow(), "编辑框1"), "甲");
 }
 
-TEST_F(PigSalesTest, deleteRemovesEverySelectedSaleAndCancelNothing)
+TEST_F(PigSalesTest, DeleteRemovesEverySelectedSaleAndCancelNothing)
 {
     for (int d = 1; d <= 5; ++d)
         addSale(day(2026, 3, d), toText(d)); // listed 5 4 3 2 1
@@ -376,7 +376,7 @@ TEST_F(PigSalesTest, deleteRemovesEverySelectedSaleAndCancelNothing)
     EXPECT_EQ(column(ledger, 2), (QStringList{"new", "4", "1"}));
 }
 
-TEST_F(PigSalesTest, deleteOfMoreSalesThanTheEngineTakesTermsInOneCondition)
+TEST_F(PigSalesTest, DeleteOfMoreSalesThanTheEngineTakesTermsInOneCondition)
 {
     exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
          "insert into mucl (日期, 介绍人, 余额, 重量单位) select '2026-01-01 00:00:00', i, 1, '斤' from n");
@@ -391,7 +391,7 @@ TEST_F(PigSalesTest, deleteOfMoreSalesThanTheEngineTakesTermsInOneCondition)
     EXPECT_EQ(column(ledger, 2), QStringList{"kept"});
 }
 
-TEST_F(PigSalesTest, storeFailureIsReportedAndTheEntryKept)
+TEST_F(PigSalesTest, StoreFailureIsReportedAndTheEntryKept)
 {
     exec("create trigger refuse before insert on mucl begin select raise(abort, 'disk full'); end");
     PigSalesWindow* ledger = openLedger();
@@ -431,7 +431,7 @@ TEST_F(PigSalesTest, storeFailureIsReportedAndTheEntryKept)
 
 // A delete that could not be stored says so and deletes nothing; a ledger that cannot be read is
 // not shown as an empty one.
-TEST_F(PigSalesTest, failedDeleteAndUnreadableLedgerAreReported)
+TEST_F(PigSalesTest, FailedDeleteAndUnreadableLedgerAreReported)
 {
     exec("insert into mucl (日期, 头数) values ('2026-03-01 00:00:00', 1)");
     exec("insert into mucl (日期, 头数) values ('2026-03-02 00:00:00', 2)");
@@ -450,7 +450,7 @@ TEST_F(PigSalesTest, failedDeleteAndUnreadableLedgerAreReported)
     EXPECT_EQ(status(ledger), "数据库读取失败！");
 }
 
-TEST_F(PigSalesTest, saveWithoutTheDatabaseDoesNothing)
+TEST_F(PigSalesTest, SaveWithoutTheDatabaseDoesNothing)
 {
     openLedger();
     programState().saleEditMode = 0;
@@ -465,7 +465,7 @@ TEST_F(PigSalesTest, saveWithoutTheDatabaseDoesNothing)
     EXPECT_EQ(entryWindow(), w);
 }
 
-TEST_F(PigSalesTest, printHandsTheListOver)
+TEST_F(PigSalesTest, PrintHandsTheListOver)
 {
     PigSalesWindow* ledger = openLedger();
     click(ledger, "按钮2");

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(SaleArithmeticTest, amountIsWeightTimesUnitPrice)
+TEST(SaleArithmeticTest, AmountIsWeightTimesUnitPrice)
 {
     const struct
     {
@@ -24,7 +24,7 @@ TEST(SaleArithmeticTest, amountIsWeightTimesUnitPrice)
             << c.weight << " x " << c.price;
 }
 
-TEST(SaleArithmeticTest, balanceIsAmountLessFee)
+TEST(SaleArithmeticTest, BalanceIsAmountLessFee)
 {
     const struct
     {
@@ -40,7 +40,7 @@ TEST(SaleArithmeticTest, balanceIsAmountLessFee)
             << c.amount << " - " << c.fee;
 }
 
-TEST(SaleArithmeticTest, onlyABalanceAboveZeroIsAccepted)
+TEST(SaleArithmeticTest, OnlyABalanceAboveZeroIsAccepted)
 {
     const struct
     {
@@ -54,7 +54,7 @@ TEST(SaleArithmeticTest, onlyABalanceAboveZeroIsAccepted)
         EXPECT_EQ(saleBalanceAccepted(QString::fromUtf8(c.balance)), c.accepted) << '"' << c.balance << '"';
 }
 
-TEST(SaleArithmeticTest, ledgerRowTexts)
+TEST(SaleArithmeticTest, LedgerRowTexts)
 {
     PigSale sale;
     sale.date = QDateTime(QDate(2026, 3, 5), QTime(0, 0));

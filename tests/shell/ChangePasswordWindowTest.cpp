@@ -22,7 +22,7 @@ protected:
     QString storedPassword() { return queryValue("select adminpass from admin where id = 1"); }
 };
 
-TEST_F(ChangePasswordWindowTest, formAsDesigned)
+TEST_F(ChangePasswordWindowTest, FormAsDesigned)
 {
     ChangePasswordWindow* w = open();
     EXPECT_EQ(w->windowTitle(), "修改密码");
@@ -36,7 +36,7 @@ TEST_F(ChangePasswordWindowTest, formAsDesigned)
 }
 
 // Each refusal leaves the stored password and the window as they were.
-TEST_F(ChangePasswordWindowTest, refusals)
+TEST_F(ChangePasswordWindowTest, Refusals)
 {
     const struct
     {
@@ -65,7 +65,7 @@ TEST_F(ChangePasswordWindowTest, refusals)
     }
 }
 
-TEST_F(ChangePasswordWindowTest, databaseThatDoesNotOpen)
+TEST_F(ChangePasswordWindowTest, DatabaseThatDoesNotOpen)
 {
     ChangePasswordWindow* w = open();
     removeDatabase();
@@ -78,7 +78,7 @@ TEST_F(ChangePasswordWindowTest, databaseThatDoesNotOpen)
 
 // The new password is stored only as its salted hash, exactly as typed (blanks kept); the next
 // sign-in accepts it and refuses the old one.
-TEST_F(ChangePasswordWindowTest, changedPasswordSignsInAndTheOldOneIsRefused)
+TEST_F(ChangePasswordWindowTest, ChangedPasswordSignsInAndTheOldOneIsRefused)
 {
     const QString password = QStringLiteral(" 母猪 Pw1 ");
     change(open(), password, password);
@@ -109,7 +109,7 @@ TEST_F(ChangePasswordWindowTest, changedPasswordSignsInAndTheOldOneIsRefused)
 
 // Without row 1 nothing is changed, and saying otherwise would lock the user out; a statement that
 // fails is no change either. Both say so under "错误", and the window stays for another try.
-TEST_F(ChangePasswordWindowTest, updateThatFindsNoRowOrFails)
+TEST_F(ChangePasswordWindowTest, UpdateThatFindsNoRowOrFails)
 {
     const QString notChanged = "修改密码出错！密码没有修改，请重试或联系管理员：岑逸舟。";
     exec("delete from admin where id = 1");

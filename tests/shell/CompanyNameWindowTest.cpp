@@ -25,7 +25,7 @@ protected:
     QString companyFile() const { return runDir() + "/set.ini"; }
 };
 
-TEST_F(CompanyNameWindowTest, formAsDesigned)
+TEST_F(CompanyNameWindowTest, FormAsDesigned)
 {
     auto* w = loadWindow<CompanyNameWindow>(WindowMode::Modal);
     EXPECT_EQ(w->windowTitle(), "公司名称设置");
@@ -39,7 +39,7 @@ TEST_F(CompanyNameWindowTest, formAsDesigned)
 
 // The name is stored as typed, read back into the program-wide word, and the main window renamed at
 // once; the next sign-in window shows it with its blank.
-TEST_F(CompanyNameWindowTest, storedNameRenamesTheProgram)
+TEST_F(CompanyNameWindowTest, StoredNameRenamesTheProgram)
 {
     const struct
     {
@@ -84,7 +84,7 @@ TEST_F(CompanyNameWindowTest, storedNameRenamesTheProgram)
 }
 
 // Names outside GBK survive the round trip: the file is written in GB18030.
-TEST_F(CompanyNameWindowTest, nameOutsideGbkKeepsEveryCharacter)
+TEST_F(CompanyNameWindowTest, NameOutsideGbkKeepsEveryCharacter)
 {
     const QString name = QStringLiteral("𠀋記猪场€");
     auto* w = loadWindow<CompanyNameWindow>(WindowMode::Modal);
@@ -97,7 +97,7 @@ TEST_F(CompanyNameWindowTest, nameOutsideGbkKeepsEveryCharacter)
 
 // A set.ini that cannot be written is no change: the captions keep the stored name, the user is told
 // under "错误", and the window keeps what was typed.
-TEST_F(CompanyNameWindowTest, nameThatCouldNotBeWrittenIsNotReportedAsChanged)
+TEST_F(CompanyNameWindowTest, NameThatCouldNotBeWrittenIsNotReportedAsChanged)
 {
     writeWholeFile(companyFile(), textToBytes("旧名称"));
     MainWindow* main = loadWindow<MainWindow>(WindowMode::Modeless);

@@ -39,7 +39,7 @@ protected:
 
 // The copy holds a card committed a moment before, while it is still only in the write-ahead log,
 // opens with the database password and no other, and replaces whatever file was at the target.
-TEST_F(DatabaseBackupTest, copyHoldsEveryCommittedChangeAndOpensWithThePassword)
+TEST_F(DatabaseBackupTest, CopyHoldsEveryCommittedChangeAndOpensWithThePassword)
 {
     exec("insert into dolmarvent_kp (母猪卡号) values ('A-1')");
     exec("insert into dolmarvent_kp (母猪卡号) values ('备份前')");
@@ -64,7 +64,7 @@ TEST_F(DatabaseBackupTest, copyHoldsEveryCommittedChangeAndOpensWithThePassword)
     EXPECT_FALSE(readWholeFile(target).startsWith("SQLite format 3"));
 }
 
-TEST_F(DatabaseBackupTest, cancelledDialogDoesNothing)
+TEST_F(DatabaseBackupTest, CancelledDialogDoesNothing)
 {
     const QStringList before = filesIn(runDir());
     onBackupSelected();
@@ -75,7 +75,7 @@ TEST_F(DatabaseBackupTest, cancelledDialogDoesNothing)
 
 // A backup that cannot be written says so under "错误", leaves no partial file and leaves the
 // database untouched.
-TEST_F(DatabaseBackupTest, failedCopySaysSoAndLeavesNothing)
+TEST_F(DatabaseBackupTest, FailedCopySaysSoAndLeavesNothing)
 {
     exec("insert into dolmarvent_kp (母猪卡号) values ('A-1')");
     const QString folder = runDir() + "/out";
@@ -113,7 +113,7 @@ TEST_F(DatabaseBackupTest, failedCopySaysSoAndLeavesNothing)
 }
 
 // A database that cannot be read (missing, or not a database) gives no copy and says so.
-TEST_F(DatabaseBackupTest, databaseThatDoesNotOpenIsNotCopiedAndSaysSo)
+TEST_F(DatabaseBackupTest, DatabaseThatDoesNotOpenIsNotCopiedAndSaysSo)
 {
     const QString target = runDir() + "/copy.mdb";
     for (const char* content : {"", "not a database at all"}) {
@@ -133,7 +133,7 @@ TEST_F(DatabaseBackupTest, databaseThatDoesNotOpenIsNotCopiedAndSaysSo)
 }
 
 // The backup of a herd is as private as the herd itself.
-TEST_F(DatabaseBackupTest, copyIsReadableByItsOwnerOnly)
+TEST_F(DatabaseBackupTest, CopyIsReadableByItsOwnerOnly)
 {
     const mode_t previous = umask(022);
     const QString target = runDir() + "/copy.mdb";

@@ -53,7 +53,7 @@ protected:
     UrlCatcher m_urls;
 };
 
-TEST_F(HelpAndToolsTest, aboutTextWithAndWithoutCompanyName)
+TEST_F(HelpAndToolsTest, AboutTextWithAndWithoutCompanyName)
 {
     const struct
     {
@@ -86,7 +86,7 @@ TEST_F(HelpAndToolsTest, aboutTextWithAndWithoutCompanyName)
     }
 }
 
-TEST_F(HelpAndToolsTest, webSiteAndProgramsStartFromTheSettings)
+TEST_F(HelpAndToolsTest, WebSiteAndProgramsStartFromTheSettings)
 {
     openWebSite();
     ASSERT_EQ(m_urls.opened.size(), 1);
@@ -107,7 +107,7 @@ TEST_F(HelpAndToolsTest, webSiteAndProgramsStartFromTheSettings)
 }
 
 // The entries of "设置", "工具" and "帮助" are enabled and reach their handlers.
-TEST_F(HelpAndToolsTest, mainWindowEntriesReachTheirHandlers)
+TEST_F(HelpAndToolsTest, MainWindowEntriesReachTheirHandlers)
 {
     MainWindow* main = loadWindow<MainWindow>(WindowMode::Modeless);
     const auto trigger = [main](const char* menuName, const char* entry) {

@@ -27,7 +27,7 @@ protected:
     static bool mainWindowOpen() { return findWindow<MainWindow>() != nullptr; }
 };
 
-TEST_F(LoginWindowTest, formAsDesigned)
+TEST_F(LoginWindowTest, FormAsDesigned)
 {
     LoginWindow* w = open();
     EXPECT_EQ(w->size(), QSize(320, 150));
@@ -45,7 +45,7 @@ TEST_F(LoginWindowTest, formAsDesigned)
     EXPECT_EQ(programState().rememberedPasswordPath, runDir() + "/quoril/db.dat");
 }
 
-TEST_F(LoginWindowTest, aClickBeforeTheFirstPaintOpensTheDatabaseItself)
+TEST_F(LoginWindowTest, AClickBeforeTheFirstPaintOpensTheDatabaseItself)
 {
     LoginWindow* w = open();
     signIn(w, "wrong");
@@ -56,7 +56,7 @@ TEST_F(LoginWindowTest, aClickBeforeTheFirstPaintOpensTheDatabaseItself)
     EXPECT_TRUE(mainWindowOpen());
 }
 
-TEST_F(LoginWindowTest, captionFollowsTheCompanyNameFile)
+TEST_F(LoginWindowTest, CaptionFollowsTheCompanyNameFile)
 {
     EXPECT_EQ(open()->windowTitle(), "XXX公司 母猪管理系统");
     writeWholeFile(runDir() + "/set.ini", QByteArray());
@@ -65,7 +65,7 @@ TEST_F(LoginWindowTest, captionFollowsTheCompanyNameFile)
     EXPECT_EQ(open()->windowTitle(), "岑家养猪场 母猪管理系统");
 }
 
-TEST_F(LoginWindowTest, correctPasswordOpensMainWindowAndClosesSignIn)
+TEST_F(LoginWindowTest, CorrectPasswordOpensMainWindowAndClosesSignIn)
 {
     LoginWindow* w = open();
     signIn(w, initialPassword());
@@ -75,7 +75,7 @@ TEST_F(LoginWindowTest, correctPasswordOpensMainWindowAndClosesSignIn)
     EXPECT_EQ(findWindow<LoginWindow>(), nullptr);
 }
 
-TEST_F(LoginWindowTest, enterInThePasswordBoxSignsIn)
+TEST_F(LoginWindowTest, EnterInThePasswordBoxSignsIn)
 {
     LoginWindow* w = open();
     QTest::keyClick(passwordBox(w), Qt::Key_Return);
@@ -86,7 +86,7 @@ TEST_F(LoginWindowTest, enterInThePasswordBoxSignsIn)
     EXPECT_TRUE(mainWindowOpen());
 }
 
-TEST_F(LoginWindowTest, refusals)
+TEST_F(LoginWindowTest, Refusals)
 {
     LoginWindow* w = open();
     signIn(w, "");
@@ -102,7 +102,7 @@ TEST_F(LoginWindowTest, refusals)
     EXPECT_TRUE(mainWindowOpen());
 }
 
-TEST_F(LoginWindowTest, plainPasswordOfAnOlderFileAndAnyRowMatch)
+TEST_F(LoginWindowTest, PlainPasswordOfAnOlderFileAndAnyRowMatch)
 {
     exec("update admin set adminpass=? where id=1", {"  "});
     exec("insert into admin (adminpass) values (?)", {"旧密码"});
@@ -118,7 +118,7 @@ TEST_F(LoginWindowTest, plainPasswordOfAnOlderFileAndAnyRowMatch)
     EXPECT_TRUE(mainWindowOpen());
 }
 
-TEST_F(LoginWindowTest, databaseThatDoesNotOpen)
+TEST_F(LoginWindowTest, DatabaseThatDoesNotOpen)
 {
     removeDatabase();
     LoginWindow* w = open();
@@ -141,7 +141,7 @@ TEST_F(LoginWindowTest, databaseThatDoesNotOpen)
     EXPECT_FALSE(fileExists(runDir() + "/quoril/db.mdb-wal"));
 }
 
-TEST_F(LoginWindowTest, rememberedPassword)
+TEST_F(LoginWindowTest, RememberedPassword)
 {
     const QString file = runDir() + "/quoril/db.dat";
     const mode_t previousMask = umask(022);
@@ -173,7 +173,7 @@ TEST_F(LoginWindowTest, rememberedPassword)
     EXPECT_FALSE(rememberBox(last)->isChecked());
 }
 
-TEST_F(LoginWindowTest, plainRememberedFileOfOlderVersionsIsRead)
+TEST_F(LoginWindowTest, PlainRememberedFileOfOlderVersionsIsRead)
 {
     writeWholeFile(runDir() + "/quoril/db.dat", textToBytes("猪场密码"));
     LoginWindow* w = open();

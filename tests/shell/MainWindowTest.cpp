@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(MainWindowTest, layoutOfTheDesignExamples)
+TEST_F(MainWindowTest, LayoutOfTheDesignExamples)
 {
     const int buttons[3] = {96, 96, 96};
     const struct
@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, layoutOfTheDesignExamples)
     }
 }
 
-TEST_F(MainWindowTest, queryWindowsBelongToTheMainWindowAndOpenOnce)
+TEST_F(MainWindowTest, QueryWindowsBelongToTheMainWindowAndOpenOnce)
 {
     MainWindow* w = open();
     QMenu* query = w->menuBar()->findChild<QMenu*>("查询");
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, queryWindowsBelongToTheMainWindowAndOpenOnce)
     }
 }
 
-TEST_F(MainWindowTest, namingRuleWithAndWithoutCompanyFile)
+TEST_F(MainWindowTest, NamingRuleWithAndWithoutCompanyFile)
 {
     MainWindow* w = open();
     EXPECT_EQ(w->windowTitle(), "母猪管理系统");
@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, namingRuleWithAndWithoutCompanyFile)
     EXPECT_EQ(programState().companyName, "岑家猪场");
 }
 
-TEST_F(MainWindowTest, createdClosesSignInAndListsAllCards)
+TEST_F(MainWindowTest, CreatedClosesSignInAndListsAllCards)
 {
     exec("insert into dolmarvent_kp (母猪卡号) values ('A'), ('B'), ('C')");
     loadWindow<LoginWindow>(WindowMode::Modeless);
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, createdClosesSignInAndListsAllCards)
     EXPECT_EQ(status->partText(1), "2026年12月14日15时4分5秒");
 }
 
-TEST_F(MainWindowTest, menusInOrder)
+TEST_F(MainWindowTest, MenusInOrder)
 {
     MainWindow* w = open();
     QStringList titles;
@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, menusInOrder)
     EXPECT_EQ(entries(menu("帮助")), (QStringList{"关于", "官网"}));
 }
 
-TEST_F(MainWindowTest, popupMenus)
+TEST_F(MainWindowTest, PopupMenus)
 {
     exec("insert into dolmarvent_kp (母猪卡号) values ('A')");
     MainWindow* w = open();
@@ -201,7 +201,7 @@ TEST_F(MainWindowTest, popupMenus)
     EXPECT_EQ(w->trayIcon(), nullptr);
 }
 
-TEST_F(MainWindowTest, buttonsAndFileEntriesOpenTheirWindows)
+TEST_F(MainWindowTest, ButtonsAndFileEntriesOpenTheirWindows)
 {
     MainWindow* w = open();
     QTest::mouseClick(w->findChild<QPushButton*>("按钮1"), Qt::LeftButton);
@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, buttonsAndFileEntriesOpenTheirWindows)
     EXPECT_EQ(card->windowModality(), Qt::ApplicationModal);
 }
 
-TEST_F(MainWindowTest, pigSalesButtonAndEntryOpenTheLedgerModal)
+TEST_F(MainWindowTest, PigSalesButtonAndEntryOpenTheLedgerModal)
 {
     MainWindow* w = open();
     auto* button = w->findChild<QPushButton*>("按钮3");

@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(LookTest, qtSpeaksChinese)
+TEST_F(LookTest, QtSpeaksChinese)
 {
     EXPECT_TRUE(installQtTranslation());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
@@ -45,7 +45,7 @@ TEST_F(LookTest, qtSpeaksChinese)
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
-TEST_F(LookTest, messageBoxShowsItsWholeCaptionCentredOverItsWindow)
+TEST_F(LookTest, MessageBoxShowsItsWholeCaptionCentredOverItsWindow)
 {
     setMessageBoxResponder({});
     QWidget owner;
@@ -83,7 +83,7 @@ TEST_F(LookTest, messageBoxShowsItsWholeCaptionCentredOverItsWindow)
     }
 }
 
-TEST_F(LookTest, passwordBoxesMaskWithStars)
+TEST_F(LookTest, PasswordBoxesMaskWithStars)
 {
     QLineEdit edit;
     makePasswordInput(&edit);
@@ -94,7 +94,7 @@ TEST_F(LookTest, passwordBoxesMaskWithStars)
     EXPECT_EQ(edit.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, &edit), '*');
 }
 
-TEST_F(LookTest, digitsTypedIntoADateBoxOverwriteThePartUnderTheCursor)
+TEST_F(LookTest, DigitsTypedIntoADateBoxOverwriteThePartUnderTheCursor)
 {
     DateBox box;
     box.setValue(QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
@@ -120,7 +120,7 @@ TEST_F(LookTest, digitsTypedIntoADateBoxOverwriteThePartUnderTheCursor)
     }
 }
 
-TEST_F(LookTest, fontDialogOpensOnTheGivenFontAndOffersTheColour)
+TEST_F(LookTest, FontDialogOpensOnTheGivenFontAndOffersTheColour)
 {
     setFontDialogResponder({});
     FontChoice font{QStringLiteral("宋体"), 20, true, 0};

@@ -21,7 +21,7 @@ public:
 
 using WindowTest = SowfarmTest;
 
-TEST_F(WindowTest, loadRunsCreatedAndDestroyRunsWillBeDestroyedOnce)
+TEST_F(WindowTest, LoadRunsCreatedAndDestroyRunsWillBeDestroyedOnce)
 {
     auto* w = loadWindow<PlainWindow>(WindowMode::Modeless);
     EXPECT_EQ(w->createdRuns, 1);
@@ -42,7 +42,7 @@ TEST_F(WindowTest, loadRunsCreatedAndDestroyRunsWillBeDestroyedOnce)
     processEvents();
 }
 
-TEST_F(WindowTest, aWindowOpenedFromAModalWindowBelongsToIt)
+TEST_F(WindowTest, AWindowOpenedFromAModalWindowBelongsToIt)
 {
     auto* modal = loadWindow<PlainWindow>(WindowMode::Modal);
     ASSERT_EQ(QApplication::activeModalWidget(), modal);
