@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 #include "shell/LoginWindow.h"
+#include "shell/ProgramIcon.h"
 #include "ui/AppSetup.h"
 #include "ui/ProgramState.h"
 #include "ui/Window.h"
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     prepareProcessLocale();
     QApplication app(argc, argv);
     setUpApplicationLook();
+    // Every window of the program carries its icon in its frame.
+    QApplication::setWindowIcon(programIcon());
     resetProgramState();
     loadWindow<LoginWindow>(WindowMode::Modeless);
     return app.exec();
