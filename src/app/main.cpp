@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 #include "platform/Files.h"
 #include "shell/LoginWindow.h"
+#include "shell/ProgramIcon.h"
 #include "ui/AppSetup.h"
 #include "ui/ProgramState.h"
 #include "ui/Window.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     prepareProcessLocale();
     QApplication app(argc, argv);
     setUpApplicationLook();
+    // Every window of the program carries its icon in its frame.
+    QApplication::setWindowIcon(programIcon());
     resetProgramState();
     loadWindow<LoginWindow>(WindowMode::Modeless);
     const int result = app.exec();

@@ -24,8 +24,8 @@ SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
     m_saveButton->setEnabled(false);
     placeControl(m_printButton, QStringLiteral("按钮2"), design.printGeometry);
     placeControl(m_previewButton, QStringLiteral("按钮1"), design.previewGeometry);
-    placeControl(m_statusBar, QStringLiteral("状态条1"),
-                 QRect(0, design.size.height() - 20, design.statusBarWidth, 20));
+    // Along the bottom edge across the whole width; its part keeps the designed width.
+    placeControl(m_statusBar, QStringLiteral("状态条1"), QRect(0, design.size.height() - 20, design.size.width(), 20));
 }
 
 bool SheetWindow::openDatabase()

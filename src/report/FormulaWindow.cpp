@@ -52,8 +52,9 @@ FormulaWindow::FormulaWindow(PrintSettingsWindow* settingsWindow) : m_settingsWi
     m_formulaEdit = place(new QPlainTextEdit(this), QStringLiteral("公式编辑框"), 88, 67, 264, 31);
     m_formulaEdit->setTabChangesFocus(true);
     // The operator help is longer than one line of its box: it wraps, and the pattern line below
-    // moves down to make room.
-    auto* help = place(new QLabel(QStringLiteral("运算符号说明：支持嵌套括号、“^”、“+”、“-”、“*”、“/”"), this),
+    // moves down to make room. The quoted operators allow no break between them, so without the
+    // zero-width space the line would break inside "括号".
+    auto* help = place(new QLabel(QStringLiteral("运算符号说明：支持嵌套括号、\u200B“^”、“+”、“-”、“*”、“/”"), this),
                        QStringLiteral("标签5"), 56, 108, 294, 23);
     help->setWordWrap(true);
     help->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -39,7 +39,8 @@ PigSalesWindow::PigSalesWindow(QWidget* parent)
 
     placeControl(m_addButton, QStringLiteral("按钮1"), QRect(8, 604, 72, 40));
     placeControl(m_printButton, QStringLiteral("按钮2"), QRect(112, 606, 64, 35));
-    placeControl(m_statusBar, QStringLiteral("状态条1"), QRect(0, 648, 944, 20));
+    // The status bar lies along the window's bottom edge, across its whole width, as in every window.
+    placeControl(m_statusBar, QStringLiteral("状态条1"), QRect(0, height() - 20, width(), 20));
 
     m_menu->setObjectName(QStringLiteral("菜单"));
     m_menu->setTitle(QStringLiteral("菜单"));

@@ -1,8 +1,9 @@
 #include "ui/MessageBox.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -67,8 +68,11 @@ MessageResult messageBox(const QString& text, MessageButtons buttons, MessageIco
         {QMessageBox::No, QStringLiteral("否")},
     };
     for (const auto& [button, label] : captions) {
-        if (QAbstractButton* b = box.button(button))
+        if (QAbstractButton* b = box.button(button)) {
             b->setText(label);
+            // Captions only, as on every other button of the program (some desktops add icons).
+            b->setIcon(QIcon());
+        }
     }
     // The box sizes itself to its text only; the frame's caption, its icon and its buttons need room
     // as well, or the desktop cuts the caption short ("恭… 统").

@@ -107,6 +107,9 @@ void makePasswordInput(QLineEdit* edit)
 {
     edit->setEchoMode(QLineEdit::Password);
     // The desktop style masks with a dot; the program's password boxes show "*".
+    // Under an application style sheet (a skin) a box not yet polished would take its own sheet
+    // without a style change and keep the mask character it took when it was made.
+    edit->ensurePolished();
     edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 }
 
@@ -119,7 +122,9 @@ struct TabStop
 
 // Reading order: rows from top to bottom, each from left to right. Two controls share a row when
 // each one's middle lies beside the other (a label and a button of one line differ in top by a
-// few pixels; a tall list beside several lines is a row of its own, taken where it begins).
+// few pixels; a tall list beside several lines is a row of its own, taken where it begins). A
+// control that reaches down beside the next row and stands right of all of it (a button beside two
+// boxes one over the other) is read after that row, as a user reads the boxes before the button.
 QList<TabStop> inReadingOrder(QList<TabStop> stops)
 {
     std::stable_sort(stops.begin(), stops.end(),
@@ -128,7 +133,8 @@ QList<TabStop> inReadingOrder(QList<TabStop> stops)
         return a.center().y() >= b.top() && a.center().y() <= b.bottom() && b.center().y() >= a.top() &&
                b.center().y() <= a.bottom();
     };
-    QList<TabStop> ordered;
+    const auto byLeft = [](const TabStop& a, const TabStop& b) { return a.rect.left() < b.rect.left(); };
+    QList<QList<TabStop>> rows;
     while (!stops.isEmpty()) {
         const QRect first = stops.front().rect;
         QList<TabStop> row{stops.takeFirst()};
@@ -138,10 +144,29 @@ QList<TabStop> inReadingOrder(QList<TabStop> stops)
             else
                 ++i;
         }
-        std::stable_sort(row.begin(), row.end(),
-                         [](const TabStop& a, const TabStop& b) { return a.rect.left() < b.rect.left(); });
-        ordered += row;
+        std::stable_sort(row.begin(), row.end(), byLeft);
+        rows.append(row);
     }
+    for (qsizetype r = 0; r + 1 < rows.size(); ++r) {
+        QList<TabStop>& next = rows[r + 1];
+        int nextRight = next.front().rect.right();
+        for (const TabStop& stop : next)
+            nextRight = std::max(nextRight, stop.rect.right());
+        const auto reachesBesideNext = [&](const TabStop& stop) {
+            return stop.rect.left() > nextRight && std::any_of(next.begin(), next.end(), [&](const TabStop& other) {
+                       return stop.rect.top() <= other.rect.bottom() && stop.rect.bottom() >= other.rect.top();
+                   });
+        };
+        for (qsizetype i = 0; i < rows[r].size();) {
+            if (reachesBesideNext(rows[r][i]))
+                next.append(rows[r].takeAt(i));
+            else
+                ++i;
+        }
+    }
+    QList<TabStop> ordered;
+    for (const QList<TabStop>& row : rows)
+        ordered += row;
     return ordered;
 }
 } // namespace

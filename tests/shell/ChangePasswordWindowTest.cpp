@@ -129,3 +129,16 @@ TEST_F(ChangePasswordWindowTest, UpdateThatFindsNoRowOrFails)
     EXPECT_EQ(boxTexts(), QStringList{notChanged});
     EXPECT_EQ(findWindow<ChangePasswordWindow>(), w);
 }
+
+TEST_F(ChangePasswordWindowTest, tabRunsThroughBothBoxesBeforeTheButton)
+{
+    ChangePasswordWindow* w = open();
+    // The button stands right of both boxes: Tab reads the form's boxes top to bottom first.
+    QWidget* start = w->findChild<QWidget*>("编辑框4");
+    QStringList order;
+    for (QWidget* next = start->nextInFocusChain(); next != start; next = next->nextInFocusChain()) {
+        if (next->window() == w && next->focusPolicy() & Qt::TabFocus)
+            order.append(next->objectName());
+    }
+    EXPECT_EQ(order, (QStringList{"编辑框3", "按钮1"}));
+}

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "shell/Skins.h"
+#include "ui/Window.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QRadioButton>
 #include <QSet>
@@ -320,6 +322,24 @@ TEST_F(SkinsTest, ControlsKeepTheFontTheirWindowGivesThem)
     EXPECT_EQ(radio->font().pixelSize(), 14);
     EXPECT_EQ(label->font().pixelSize(), 12); // the tab control's own font
     EXPECT_EQ(own->font().pixelSize(), 22);
+}
+
+TEST_F(SkinsTest, PasswordBoxesStillMaskWithStars)
+{
+    // One box made before the skin, as the sign-in window's, and one after, as the password window's.
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    makePasswordInput(before);
+    applySkin(3);
+    auto* after = new QLineEdit(&window);
+    makePasswordInput(after);
+    after->move(0, 30);
+    before->setText("abc");
+    after->setText("abc");
+    window.show();
+    processEvents();
+    EXPECT_EQ(before->displayText(), "***");
+    EXPECT_EQ(after->displayText(), "***");
 }
 
 TEST_F(SkinsTest, ALibraryThatCannotBeWrittenLeavesTheDesktopLookWithoutAWord)

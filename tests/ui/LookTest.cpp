@@ -92,6 +92,7 @@ TEST_F(LookTest, PasswordBoxesMaskWithStars)
     option.initFrom(&edit);
     EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
     EXPECT_EQ(edit.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, &edit), '*');
+    EXPECT_EQ(edit.displayText(), "***");
 }
 
 TEST_F(LookTest, DigitsTypedIntoADateBoxOverwriteThePartUnderTheCursor)
