@@ -130,7 +130,7 @@ TEST_F(ChangePasswordWindowTest, UpdateThatFindsNoRowOrFails)
     EXPECT_EQ(findWindow<ChangePasswordWindow>(), w);
 }
 
-TEST_F(ChangePasswordWindowTest, tabRunsThroughBothBoxesBeforeTheButton)
+TEST_F(ChangePasswordWindowTest, TabRunsThroughBothBoxesBeforeTheButton)
 {
     ChangePasswordWindow* w = open();
     // The button stands right of both boxes: Tab reads the form's boxes top to bottom first.
