@@ -1,0 +1,44 @@
+#include "db/ImmediateTransaction.h"
+
+#include "db/Statement.h"
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+bool run(sqlite3* db, const char* sql)
+{
+    Statement statement(db, QString::fromLatin1(sql));
+    return statement.run();
+}
+
+// Some failures end the transaction in the engine already; only one still open is rolled back.
+void rollBackIfOpen(sqlite3* db)
+{
+    if (!sqlite3_get_autocommit(db))
+        run(db, "ROLLBACK");
+}
+} // namespace
+
+ImmediateTransaction::ImmediateTransaction(sqlite3* db)
+{
+    if (db && run(db, "BEGIN IMMEDIATE"))
+        m_db = db;
+}
+
+ImmediateTransaction::~ImmediateTransaction()
+{
+    if (m_db)
+        rollBackIfOpen(m_db);
+}
+
+bool ImmediateTransaction::commit()
+{
+    if (!m_db)
+        return false;
+    const bool committed = run(m_db, "COMMIT");
+    // A commit that failed (a busy file, a full disk) may leave the transaction open.
+    if (!committed)
+        rollBackIfOpen(m_db);
+    m_db = nullptr;
+    return committed;
+}
