@@ -4,7 +4,6 @@
 #include "report/CustomColumns.h"
 #include "report/FormulaWindow.h"
 #include "report/PrintSettingsFile.h"
-#include "report/RecordFile.h"
 #include "report/ReportBuilder.h"
 #include "ui/CheckListBox.h"
 #include "ui/ColorPicker.h"
@@ -230,7 +229,6 @@ void PrintSettingsWindow::initPrintSettingsWindow()
         programState().customColumns.clear();
         return;
     }
-    recordFileClose();
     if (const ReportListView* list = programState().printSourceList.list) {
         for (int i = 0; i < list->columnCount(); ++i)
             m_columnList->addCheckItem(list->columnTitle(i), true);
