@@ -5,23 +5,17 @@
 #include <sqlcipher/sqlite3.h>
 
 namespace {
-bool run(sqlite3* db, const char* sql)
-{
-    Statement statement(db, QString::fromLatin1(sql));
-    return statement.run();
-}
-
 // Some failures end the transaction in the engine already; only one still open is rolled back.
 void rollBackIfOpen(sqlite3* db)
 {
     if (!sqlite3_get_autocommit(db))
-        run(db, "ROLLBACK");
+        runStatement(db, QStringLiteral("ROLLBACK"));
 }
 } // namespace
 
 ImmediateTransaction::ImmediateTransaction(sqlite3* db)
 {
-    if (db && run(db, "BEGIN IMMEDIATE"))
+    if (db && runStatement(db, QStringLiteral("BEGIN IMMEDIATE")))
         m_db = db;
 }
 
@@ -35,7 +29,7 @@ bool ImmediateTransaction::commit()
 {
     if (!m_db)
         return false;
-    const bool committed = run(m_db, "COMMIT");
+    const bool committed = runStatement(m_db, QStringLiteral("COMMIT"));
     // A commit that failed (a busy file, a full disk) may leave the transaction open.
     if (!committed)
         rollBackIfOpen(m_db);

@@ -185,5 +185,8 @@ bool writePrintSettings(const PrintSettings& s)
 
 void deletePrintSettings()
 {
-    QFile::remove(printSettingsFileName());
+    // The engine's journal goes with the file: a save cut short by a crash would otherwise be played
+    // back into the next file of that name.
+    if (QFile::remove(printSettingsFileName()))
+        QFile::remove(printSettingsFileName() + QStringLiteral("-journal"));
 }

@@ -36,57 +36,36 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-// The declared types carry the field types, so the file describes itself.
+// The declared column types carry the field types, so the file describes itself; a text field
+// declares its width as well, "TEXT(40)".
+const QHash<int, QString>& declaredTypes()
+{
+    static const QHash<int, QString> types{
+        {ByteField, QStringLiteral("BYTE")},       {ShortField, QStringLiteral("SHORT")},
+        {IntegerField, QStringLiteral("INTEGER")}, {LongField, QStringLiteral("LONG")},
+        {DecimalField, QStringLiteral("DECIMAL")}, {DoubleField, QStringLiteral("DOUBLE")},
+        {LogicalField, QStringLiteral("LOGICAL")}, {DateTimeField, QStringLiteral("DATETIME")},
+        {BytesField, QStringLiteral("BLOB")},      {MemoField, QStringLiteral("MEMO")},
+    };
+    return types;
+}
+
 QString declaredType(const FieldSpec& field)
 {
-    switch (field.fieldType) {
-    case ByteField:
-        return QStringLiteral("BYTE");
-    case ShortField:
-        return QStringLiteral("SHORT");
-    case IntegerField:
-        return QStringLiteral("INTEGER");
-    case LongField:
-        return QStringLiteral("LONG");
-    case DecimalField:
-        return QStringLiteral("DECIMAL");
-    case DoubleField:
-        return QStringLiteral("DOUBLE");
-    case LogicalField:
-        return QStringLiteral("LOGICAL");
-    case DateTimeField:
-        return QStringLiteral("DATETIME");
-    case TextField:
+    if (field.fieldType == TextField)
         return QStringLiteral("TEXT(%1)").arg(field.fieldWidth);
-    case BytesField:
-        return QStringLiteral("BLOB");
-    case MemoField:
-        return QStringLiteral("MEMO");
-    default:
-        return QString();
-    }
+    return declaredTypes().value(field.fieldType);
 }
 
 void typeFromDeclaration(const QString& declared, int& type, int& width)
 {
-    static const QHash<QString, int> codes{
-        {"BYTE", ByteField},       {"SHORT", ShortField},   {"INTEGER", IntegerField}, {"LONG", LongField},
-        {"DECIMAL", DecimalField}, {"DOUBLE", DoubleField}, {"LOGICAL", LogicalField}, {"DATETIME", DateTimeField},
-        {"BLOB", BytesField},      {"MEMO", MemoField},
-    };
     width = 0;
     if (declared.startsWith(QStringLiteral("TEXT("))) {
         type = TextField;
         width = declared.mid(5, declared.size() - 6).toInt();
         return;
     }
-    type = codes.value(declared, 0);
-}
-
-bool run(sqlite3* db, const QString& sql, const QVariantList& params = {})
-{
-    Statement statement(db, sql);
-    return statement.bind(params) && statement.run();
+    type = declaredTypes().key(declared, 0);
 }
 
 // Writes the whole of the unkeyed file into a new keyed file at `copy`. A plain file cannot be
@@ -100,9 +79,9 @@ bool exportKeyedCopy(const QString& path, const QString& copy, const QString& pa
         reportEngineFailure(error + QStringLiteral(" [") + path + QLatin1Char(']'));
         return false;
     }
-    return run(engine->db(), QStringLiteral("ATTACH DATABASE ? AS keyed KEY ?"), {copy, password}) &&
-           run(engine->db(), QStringLiteral("SELECT sqlcipher_export('keyed')")) &&
-           run(engine->db(), QStringLiteral("DETACH DATABASE keyed"));
+    return runStatement(engine->db(), QStringLiteral("ATTACH DATABASE ? AS keyed KEY ?"), {copy, password}) &&
+           runStatement(engine->db(), QStringLiteral("SELECT sqlcipher_export('keyed')")) &&
+           runStatement(engine->db(), QStringLiteral("DETACH DATABASE keyed"));
 }
 } // namespace
 
@@ -122,7 +101,8 @@ bool RecordFile::create(const QString& fileName, const QVector<FieldSpec>& field
         const std::unique_ptr<EngineHandle> engine = openKeyedFile(fileName, QString(), MissingFile::Create, &error);
         created =
             engine && restrictToOwner(fileName) &&
-            run(engine->db(),
+            runStatement(
+                engine->db(),
                 QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QStringLiteral(", "))));
     }
     if (!created)
@@ -225,7 +205,7 @@ bool RecordFile::first()
 
 bool RecordFile::appendBlank()
 {
-    if (!m_engine || !run(handle(), QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(tableName))))
+    if (!m_engine || !runStatement(handle(), QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(tableName))))
         return false;
     m_currentRow = sqlite3_last_insert_rowid(handle());
     return true;
@@ -277,7 +257,7 @@ bool RecordFile::writeField(const QString& fieldName, const QVariant& value)
             text.truncate(width);
         stored = text;
     }
-    return run(handle(),
-               QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(tableName), quoted(fieldName)),
-               {stored, m_currentRow});
+    return runStatement(
+        handle(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(tableName), quoted(fieldName)),
+        {stored, m_currentRow});
 }

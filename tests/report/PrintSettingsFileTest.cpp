@@ -1,10 +1,11 @@
 #include "report/PrintSettingsFile.h"
 #include "SowfarmTest.h"
+#include "db/EngineHandle.h"
+#include "db/Statement.h"
 #include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>
-#include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -27,18 +28,12 @@ protected:
     int recordCount(const QString& password)
     {
         // The facility shows only the current record: count the records with the engine.
-        sqlite3_stmt* stmt = nullptr;
-        int count = -1;
-        sqlite3* db = nullptr;
-        sqlite3_open_v2("pv.dat", &db, SQLITE_OPEN_READONLY, nullptr);
-        const QByteArray key = password.toUtf8();
-        sqlite3_key(db, key.constData(), int(key.size()));
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM record", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            count = sqlite3_column_int(stmt, 0);
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return count;
+        QString error;
+        const auto engine = openKeyedFile("pv.dat", password, MissingFile::Refuse, &error);
+        if (!engine)
+            return -1;
+        Statement count(engine->db(), "SELECT count(*) FROM record");
+        return count.step() ? count.value(0).toInt() : -1;
     }
 
     // Overwrites the middle of the file's last page, where the record lies, as a bad disk would.
