@@ -178,21 +178,10 @@ std::shared_ptr<EngineHandle> openEngine(const QString& path, const QString& pas
 {
     if (!looksLikeDatabaseFile(path, error))
         return nullptr;
-    sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    // The handle owns db from here on, also when the open failed.
-    auto handle = std::make_shared<EngineHandle>(db);
-    if (rc != SQLITE_OK) {
-        *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    std::shared_ptr<EngineHandle> handle = openKeyedFile(path, password, MissingFile::Refuse, error);
+    if (!handle)
         return nullptr;
-    }
-    const QByteArray key = password.toUtf8();
-    if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-        return nullptr;
-    }
-    // A wrong password shows only here, at the first read.
+    sqlite3* db = handle->db();
     // Nothing is written before the file has shown that it is the herd database.
     const int tables = queryCount(db, herdTablesQuery, error);
     if (tables < 0)
@@ -246,6 +235,33 @@ void EngineHandle::close()
     }
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+}
+
+std::unique_ptr<EngineHandle> openKeyedFile(const QString& path, const QString& password, MissingFile missing,
+                                            QString* error)
+{
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (missing == MissingFile::Create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    // The handle owns db from here on, also when the open failed.
+    auto handle = std::make_unique<EngineHandle>(db);
+    if (rc != SQLITE_OK) {
+        *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        return nullptr;
+    }
+    if (!password.isNull()) {
+        const QByteArray key = password.toUtf8();
+        if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            return nullptr;
+        }
+    }
+    // A wrong password shows only here, at the first read.
+    if (!execute(db, "select count(*) from sqlite_master", error))
+        return nullptr;
+    return handle;
 }
 
 std::shared_ptr<EngineHandle> acquireEngineHandle(const QString& path, const QString& password, QString* error)

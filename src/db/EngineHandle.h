@@ -5,9 +5,7 @@
 
 struct sqlite3;
 
-// One open, keyed SQLCipher handle with the program's SQL functions registered. Deriving the key
-// costs tens of milliseconds, so the handles are kept per (file, password) for the whole process and
-// shared by every Connection that opens the same file with the same password.
+// One open SQLCipher handle, closed with its owner.
 class EngineHandle
 {
 public:
@@ -29,9 +27,19 @@ private:
     bool m_verified = false;
 };
 
-// The handle of an existing database file opened with the password and verified by a first read.
-// Null when the file is missing or the password does not open it; `error` then holds the engine's
-// message. Never creates a file.
+enum class MissingFile { Refuse, Create };
+
+// A handle of its own on the SQLCipher file at `path`, keyed with the password (a null password sets
+// no key) and verified by a first read, as a wrong key shows only then. Null when that fails, with
+// the engine's message in `error`. A missing file is refused, or created empty with Create.
+std::unique_ptr<EngineHandle> openKeyedFile(const QString& path, const QString& password, MissingFile missing,
+                                            QString* error);
+
+// The handle of an existing database file opened with the password and verified by a first read,
+// with the program's SQL functions registered. Null when the file is missing or the password does
+// not open it; `error` then holds the engine's message. Never creates a file. Deriving the key costs
+// tens of milliseconds, so the handles are kept per (file, password) for the whole process and
+// shared by every Connection that opens the same file with the same password.
 std::shared_ptr<EngineHandle> acquireEngineHandle(const QString& path, const QString& password, QString* error);
 
 // Closes the cached handles that no Connection holds any longer.

@@ -172,3 +172,9 @@ QVariant Statement::value(int column) const
         return QVariant();
     }
 }
+
+bool runStatement(sqlite3* db, const QString& sql, const QVariantList& params)
+{
+    Statement statement(db, sql);
+    return statement.bind(params) && statement.run();
+}

@@ -43,5 +43,8 @@ private:
     QString m_error;
 };
 
+// Prepares one statement, binds the values and runs it to its end; true when it succeeded.
+bool runStatement(sqlite3* db, const QString& sql, const QVariantList& params = {});
+
 // Writes one line about an engine failure to stderr.
 void reportEngineFailure(const QString& message);

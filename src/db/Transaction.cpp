@@ -6,25 +6,35 @@
 
 #include <sqlcipher/sqlite3.h>
 
-Transaction::Transaction(Connection& connection) : m_connection(connection)
+Transaction::Transaction(Connection& connection) : m_connection(&connection)
 {
-    sqlite3* db = connection.handle();
+    begin(connection.handle());
+}
+
+Transaction::Transaction(sqlite3* db) : m_db(db)
+{
+    begin(db);
+}
+
+void Transaction::begin(sqlite3* db)
+{
     if (!db) {
-        connection.setLastError(QStringLiteral("no database"));
+        fail(QStringLiteral("no database"));
         return;
     }
     if (!sqlite3_get_autocommit(db)) {
         // A save never runs inside another; a transaction left open would swallow this one.
-        connection.setLastError(QStringLiteral("a transaction is already open"));
-        reportEngineFailure(connection.lastError());
+        fail(QStringLiteral("a transaction is already open"));
+        reportEngineFailure(QStringLiteral("a transaction is already open"));
         return;
     }
     sqlite3_busy_timeout(db, engineBusyTimeoutMs);
     const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         m_busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
-        connection.setLastError(QString::fromUtf8(sqlite3_errmsg(db)));
-        reportEngineFailure(connection.lastError() + QStringLiteral(" [BEGIN IMMEDIATE]"));
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+        fail(error);
+        reportEngineFailure(error + QStringLiteral(" [BEGIN IMMEDIATE]"));
         return;
     }
     // The lock is held: the statements of the save do not wait again.
@@ -37,18 +47,31 @@ Transaction::~Transaction()
     rollback();
 }
 
+sqlite3* Transaction::handle() const
+{
+    // A window's connection may have been closed under the save (the program's end).
+    return m_connection ? m_connection->handle() : m_db;
+}
+
+void Transaction::fail(const QString& error)
+{
+    if (m_connection)
+        m_connection->setLastError(error);
+}
+
 bool Transaction::commit()
 {
     if (!m_active)
         return false;
-    sqlite3* db = m_connection.handle();
+    sqlite3* db = handle();
     if (!db) {
         m_active = false;
         return false;
     }
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        m_connection.setLastError(QString::fromUtf8(sqlite3_errmsg(db)));
-        reportEngineFailure(m_connection.lastError() + QStringLiteral(" [COMMIT]"));
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+        fail(error);
+        reportEngineFailure(error + QStringLiteral(" [COMMIT]"));
         finish("ROLLBACK");
         return false;
     }
@@ -65,7 +88,7 @@ void Transaction::rollback()
 void Transaction::finish(const char* sql)
 {
     m_active = false;
-    sqlite3* db = m_connection.handle();
+    sqlite3* db = handle();
     if (!db)
         return;
     // A failed statement may already have ended the transaction; a rollback then has nothing to do.

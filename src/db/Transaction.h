@@ -3,6 +3,7 @@
 #include <QString>
 
 class Connection;
+struct sqlite3;
 
 // One save of the user's as one transaction: begun with BEGIN IMMEDIATE, so that the write lock is
 // taken before anything is read for the save and a check made inside it still holds at the commit;
@@ -11,7 +12,10 @@ class Connection;
 class Transaction
 {
 public:
+    // A save on a window's connection; failures become the connection's last error.
     explicit Transaction(Connection& connection);
+    // A save on an engine handle of its own (the print-settings record file); nothing when db is null.
+    explicit Transaction(sqlite3* db);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -25,9 +29,13 @@ public:
     void rollback();
 
 private:
+    void begin(sqlite3* db);
+    sqlite3* handle() const;
+    void fail(const QString& error);
     void finish(const char* sql);
 
-    Connection& m_connection;
+    Connection* m_connection = nullptr;
+    sqlite3* m_db = nullptr;
     bool m_active = false;
     bool m_busy = false;
 };

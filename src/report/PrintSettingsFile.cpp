@@ -1,5 +1,6 @@
 #include "report/PrintSettingsFile.h"
 
+#include "db/Transaction.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -23,9 +24,9 @@ QString toHalfWidth(const QString& text)
     return result;
 }
 
-int integerField(const QString& name)
+int integerField(const RecordFile& file, const QString& name)
 {
-    return truncateToInt(recordFileReadField(name).toDouble());
+    return truncateToInt(file.readField(name).toDouble());
 }
 } // namespace
 
@@ -68,85 +69,93 @@ bool createSettingsFile(const QString& fileName, const QString& fieldList)
     const QVector<FieldSpec> fields = parseFieldList(fieldList);
     if (fileExists(fileName))
         return false;
-    return recordFileCreate(fileName, fields);
+    return RecordFile::create(fileName, fields);
 }
 
 SettingsLoad readPrintSettings(PrintSettings& s)
 {
     if (!fileExists(printSettingsFileName()))
         return SettingsLoad::Missing;
-    if (recordFileOpen(printSettingsFileName(), settings().printSettingsPassword) != 1)
+    RecordFile file;
+    if (!file.open(printSettingsFileName(), settings().printSettingsPassword))
         return SettingsLoad::Unreadable;
-    if (!recordFileIntact()) {
-        recordFileClose();
+    if (!file.isIntact())
         return SettingsLoad::Damaged;
-    }
     // A file without its record holds nothing to restore.
-    if (!recordFileFirst()) {
-        recordFileClose();
+    if (!file.first())
         return SettingsLoad::Missing;
-    }
-    s.title = recordFileReadField(QStringLiteral("标题")).toString();
-    s.remarks = recordFileReadField(QStringLiteral("备注")).toString();
-    s.pageNumberPosition = integerField(QStringLiteral("页号位置"));
-    s.paper = integerField(QStringLiteral("纸张"));
-    s.fontSize = recordFileReadField(QStringLiteral("字体大小")).toString();
-    s.rowsPerPage = recordFileReadField(QStringLiteral("每页行数")).toString();
-    s.serialColumn = recordFileReadField(QStringLiteral("增加序号")).toBool();
-    s.orientation = realGreater(std::abs(recordFileReadField(QStringLiteral("纸张方向")).toDouble()), 0.0) ? 1 : 0;
-    s.defaultColors = recordFileReadField(QStringLiteral("默认色")).toBool();
-    s.presetColors = recordFileReadField(QStringLiteral("自配色")).toBool();
-    s.customRows = recordFileReadField(QStringLiteral("自定义行")).toBool();
-    s.customColumns = recordFileReadField(QStringLiteral("自定义列")).toBool();
-    s.rowHeaderColor = integerField(QStringLiteral("行标"));
-    s.oddRowColor = integerField(QStringLiteral("奇行"));
-    s.evenRowColor = integerField(QStringLiteral("偶行"));
-    s.columnHeaderColor = integerField(QStringLiteral("列标"));
-    s.oddColumnColor = integerField(QStringLiteral("奇列"));
-    s.evenColumnColor = integerField(QStringLiteral("偶列"));
-    recordFileClose();
+    s.title = file.readField(QStringLiteral("标题")).toString();
+    s.remarks = file.readField(QStringLiteral("备注")).toString();
+    s.pageNumberPosition = integerField(file, QStringLiteral("页号位置"));
+    s.paper = integerField(file, QStringLiteral("纸张"));
+    s.fontSize = file.readField(QStringLiteral("字体大小")).toString();
+    s.rowsPerPage = file.readField(QStringLiteral("每页行数")).toString();
+    s.serialColumn = file.readField(QStringLiteral("增加序号")).toBool();
+    s.orientation = realGreater(std::abs(file.readField(QStringLiteral("纸张方向")).toDouble()), 0.0) ? 1 : 0;
+    s.defaultColors = file.readField(QStringLiteral("默认色")).toBool();
+    s.presetColors = file.readField(QStringLiteral("自配色")).toBool();
+    s.customRows = file.readField(QStringLiteral("自定义行")).toBool();
+    s.customColumns = file.readField(QStringLiteral("自定义列")).toBool();
+    s.rowHeaderColor = integerField(file, QStringLiteral("行标"));
+    s.oddRowColor = integerField(file, QStringLiteral("奇行"));
+    s.evenRowColor = integerField(file, QStringLiteral("偶行"));
+    s.columnHeaderColor = integerField(file, QStringLiteral("列标"));
+    s.oddColumnColor = integerField(file, QStringLiteral("奇列"));
+    s.evenColumnColor = integerField(file, QStringLiteral("偶列"));
     return SettingsLoad::Loaded;
 }
 
 namespace {
-// Opens the existing file on its one record. A damaged file holds nothing that could be kept: it
-// is made anew, so that this save and every later one are stored.
-bool openExistingRecord(const QString& password, bool& damaged)
+enum class ExistingFile { Opened, Unreadable, Damaged };
+
+// Opens the existing file. One under another password is left as it is; a damaged one holds
+// nothing that could be kept.
+ExistingFile openExisting(RecordFile& file, const QString& password)
 {
-    damaged = false;
-    if (recordFileOpen(printSettingsFileName(), password) != 1)
-        return false; // another password: the file is left as it is
-    if (!recordFileIntact()) {
-        recordFileClose();
-        damaged = true;
-        return false;
+    if (!file.open(printSettingsFileName(), password))
+        return ExistingFile::Unreadable;
+    if (!file.isIntact()) {
+        file.close();
+        return ExistingFile::Damaged;
     }
-    return recordFileFirst() || recordFileAppendBlank();
+    return ExistingFile::Opened;
 }
 
-bool createRecord(const QString& password)
+// Creates the file and gives it the password; the record is added by the save that follows.
+bool createKeyed(RecordFile& file, const QString& password)
 {
     return createSettingsFile(printSettingsFileName(), printSettingsFieldList()) &&
-           recordFileOpen(printSettingsFileName()) == 1 && recordFileSetPassword(password) && recordFileAppendBlank();
+           file.open(printSettingsFileName()) && file.setPassword(password);
 }
 } // namespace
 
 bool writePrintSettings(const PrintSettings& s)
 {
     const QString password = settings().printSettingsPassword;
+    RecordFile file;
     bool opened = false;
     if (fileExists(QDir::currentPath() + QLatin1Char('/') + printSettingsFileName())) {
-        bool damaged = false;
-        opened = openExistingRecord(password, damaged);
-        if (damaged && QFile::remove(printSettingsFileName()))
-            opened = createRecord(password);
+        switch (openExisting(file, password)) {
+        case ExistingFile::Opened:
+            opened = true;
+            break;
+        case ExistingFile::Damaged:
+            // Made anew, so that this save and every later one are stored.
+            opened = QFile::remove(printSettingsFileName()) && createKeyed(file, password);
+            break;
+        case ExistingFile::Unreadable:
+            break;
+        }
     } else {
-        opened = createRecord(password);
+        opened = createKeyed(file, password);
     }
-    if (!opened) {
-        recordFileClose();
+    if (!opened)
         return false;
-    }
+
+    // The record and its 18 fields are stored whole or not at all.
+    Transaction save(file.handle());
+    if (!save.isActive() || !(file.first() || file.appendBlank()))
+        return false;
     const QList<std::pair<QString, QVariant>> fields{
         {QStringLiteral("标题"), s.title},
         {QStringLiteral("备注"), s.remarks},
@@ -167,14 +176,17 @@ bool writePrintSettings(const PrintSettings& s)
         {QStringLiteral("奇列"), s.oddColumnColor},
         {QStringLiteral("偶列"), s.evenColumnColor},
     };
-    bool written = true;
-    for (const auto& [name, value] : fields)
-        written = recordFileWriteField(name, value) && written;
-    recordFileClose();
-    return written;
+    for (const auto& [name, value] : fields) {
+        if (!file.writeField(name, value))
+            return false;
+    }
+    return save.commit();
 }
 
 void deletePrintSettings()
 {
-    QFile::remove(printSettingsFileName());
+    // The engine's journal goes with the file: a save cut short by a crash would otherwise be played
+    // back into the next file of that name.
+    if (QFile::remove(printSettingsFileName()))
+        QFile::remove(printSettingsFileName() + QStringLiteral("-journal"));
 }

@@ -47,8 +47,9 @@ enum class SettingsLoad { Missing, Unreadable, Damaged, Loaded };
 // it does not open with the password, Damaged when it opens but a page of it does not read back.
 SettingsLoad readPrintSettings(PrintSettings& settings);
 // Rewrites the one record, creating the file first when it does not exist and making it anew when
-// it is damaged. A file that does not open with the password is left as it is. True when every
-// option was stored.
+// it is damaged. A file that does not open with the password is left as it is. The record and its
+// options are stored whole or not at all: true when every option was stored, and false leaves the
+// record as it was.
 bool writePrintSettings(const PrintSettings& settings);
 // Removes the file; a missing file is no error.
 void deletePrintSettings();

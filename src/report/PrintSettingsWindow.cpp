@@ -4,7 +4,6 @@
 #include "report/CustomColumns.h"
 #include "report/FormulaWindow.h"
 #include "report/PrintSettingsFile.h"
-#include "report/RecordFile.h"
 #include "report/ReportBuilder.h"
 #include "ui/CheckListBox.h"
 #include "ui/ColorPicker.h"
@@ -216,7 +215,6 @@ void PrintSettingsWindow::initPrintSettingsWindow()
 {
     // An open report preview changes nothing: every settings window starts from the list and the
     // saved settings, so that its preview never stores a blank form.
-    recordFileClose();
     if (const ReportListView* list = programState().printSourceList.list) {
         for (int i = 0; i < list->columnCount(); ++i)
             m_columnList->addCheckItem(list->columnTitle(i), true);

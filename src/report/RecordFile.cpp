@@ -1,30 +1,34 @@
 #include "report/RecordFile.h"
 
+#include "db/EngineHandle.h"
 #include "db/Statement.h"
 #include "platform/Files.h"
 
 #include <QFile>
-#include <QHash>
 #include <cmath>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
 const QString tableName = QStringLiteral("record");
 
-struct OpenFile
-{
-    sqlite3* db = nullptr;
-    QString path;
-    bool keyed = false;
-    qint64 currentRow = 0; // 0: no current record
-    QHash<QString, int> types;
-    QHash<QString, int> widths;
+// The type codes of a FieldSpec.
+enum FieldType : int {
+    ByteField = 1,
+    ShortField = 2,
+    IntegerField = 3,
+    LongField = 4,
+    DecimalField = 5,
+    DoubleField = 6,
+    LogicalField = 7,
+    DateTimeField = 8,
+    TextField = 10,
+    BytesField = 11,
+    MemoField = 12,
 };
 
-OpenFile& openFile()
+bool isIntegerType(int type)
 {
-    static OpenFile file;
-    return file;
+    return type >= ByteField && type <= LongField;
 }
 
 QString quoted(const QString& name)
@@ -32,265 +36,228 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-// The declared types carry the field types, so the file describes itself.
+// The declared column types carry the field types, so the file describes itself; a text field
+// declares its width as well, "TEXT(40)".
+const QHash<int, QString>& declaredTypes()
+{
+    static const QHash<int, QString> types{
+        {ByteField, QStringLiteral("BYTE")},       {ShortField, QStringLiteral("SHORT")},
+        {IntegerField, QStringLiteral("INTEGER")}, {LongField, QStringLiteral("LONG")},
+        {DecimalField, QStringLiteral("DECIMAL")}, {DoubleField, QStringLiteral("DOUBLE")},
+        {LogicalField, QStringLiteral("LOGICAL")}, {DateTimeField, QStringLiteral("DATETIME")},
+        {BytesField, QStringLiteral("BLOB")},      {MemoField, QStringLiteral("MEMO")},
+    };
+    return types;
+}
+
 QString declaredType(const FieldSpec& field)
 {
-    switch (field.fieldType) {
-    case 1:
-        return QStringLiteral("BYTE");
-    case 2:
-        return QStringLiteral("SHORT");
-    case 3:
-        return QStringLiteral("INTEGER");
-    case 4:
-        return QStringLiteral("LONG");
-    case 5:
-        return QStringLiteral("DECIMAL");
-    case 6:
-        return QStringLiteral("DOUBLE");
-    case 7:
-        return QStringLiteral("LOGICAL");
-    case 8:
-        return QStringLiteral("DATETIME");
-    case 10:
+    if (field.fieldType == TextField)
         return QStringLiteral("TEXT(%1)").arg(field.fieldWidth);
-    case 11:
-        return QStringLiteral("BLOB");
-    case 12:
-        return QStringLiteral("MEMO");
-    default:
-        return QString();
-    }
+    return declaredTypes().value(field.fieldType);
 }
 
 void typeFromDeclaration(const QString& declared, int& type, int& width)
 {
-    static const QHash<QString, int> codes{
-        {"BYTE", 1},   {"SHORT", 2},   {"INTEGER", 3},  {"LONG", 4},  {"DECIMAL", 5},
-        {"DOUBLE", 6}, {"LOGICAL", 7}, {"DATETIME", 8}, {"BLOB", 11}, {"MEMO", 12},
-    };
     width = 0;
     if (declared.startsWith(QStringLiteral("TEXT("))) {
-        type = 10;
+        type = TextField;
         width = declared.mid(5, declared.size() - 6).toInt();
         return;
     }
-    type = codes.value(declared, 0);
+    type = declaredTypes().key(declared, 0);
 }
 
-bool execute(sqlite3* db, const QString& sql)
+// Writes the whole of the unkeyed file into a new keyed file at `copy`. A plain file cannot be
+// keyed in place: the engine takes a new key for it and reports success, and writes nothing.
+bool exportKeyedCopy(const QString& path, const QString& copy, const QString& password)
 {
-    Statement statement(db, sql);
-    return statement.isPrepared() && statement.run();
+    QString error;
+    // The export creates the copy through the attach, which needs a handle that may create files.
+    const std::unique_ptr<EngineHandle> engine = openKeyedFile(path, QString(), MissingFile::Create, &error);
+    if (!engine) {
+        reportEngineFailure(error + QStringLiteral(" [") + path + QLatin1Char(']'));
+        return false;
+    }
+    return runStatement(engine->db(), QStringLiteral("ATTACH DATABASE ? AS keyed KEY ?"), {copy, password}) &&
+           runStatement(engine->db(), QStringLiteral("SELECT sqlcipher_export('keyed')")) &&
+           runStatement(engine->db(), QStringLiteral("DETACH DATABASE keyed"));
+}
+} // namespace
+
+RecordFile::RecordFile() = default;
+RecordFile::~RecordFile() = default;
+
+bool RecordFile::create(const QString& fileName, const QVector<FieldSpec>& fields)
+{
+    if (fileExists(fileName) || fields.isEmpty())
+        return false;
+    QStringList columns;
+    for (const FieldSpec& field : fields)
+        columns.append((quoted(field.fieldName) + QLatin1Char(' ') + declaredType(field)).trimmed());
+    bool created = false;
+    {
+        QString error;
+        const std::unique_ptr<EngineHandle> engine = openKeyedFile(fileName, QString(), MissingFile::Create, &error);
+        created =
+            engine && restrictToOwner(fileName) &&
+            runStatement(
+                engine->db(),
+                QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QStringLiteral(", "))));
+    }
+    if (!created)
+        QFile::remove(fileName);
+    return created;
 }
 
-bool readSchema(OpenFile& file)
+bool RecordFile::open(const QString& fileName, const QString& password)
 {
-    file.types.clear();
-    file.widths.clear();
-    Statement info(file.db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(tableName)));
+    close();
+    QString error;
+    m_engine = openKeyedFile(fileName, password, MissingFile::Refuse, &error);
+    if (!m_engine)
+        return false;
+    m_path = fileName;
+    m_keyed = !password.isNull();
+    if (!readSchema()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void RecordFile::close()
+{
+    m_engine.reset();
+    m_path.clear();
+    m_keyed = false;
+    m_currentRow = 0;
+    m_types.clear();
+    m_widths.clear();
+}
+
+sqlite3* RecordFile::handle() const
+{
+    return m_engine ? m_engine->db() : nullptr;
+}
+
+bool RecordFile::readSchema()
+{
+    m_types.clear();
+    m_widths.clear();
+    Statement info(handle(), QStringLiteral("PRAGMA table_info(%1)").arg(quoted(tableName)));
     if (!info.isPrepared())
         return false;
     while (info.step()) {
         int type = 0;
         int width = 0;
         typeFromDeclaration(info.value(2).toString(), type, width);
-        file.types.insert(info.value(1).toString(), type);
-        file.widths.insert(info.value(1).toString(), width);
+        m_types.insert(info.value(1).toString(), type);
+        m_widths.insert(info.value(1).toString(), width);
     }
-    return !info.failed() && !file.types.isEmpty();
+    return !info.failed() && !m_types.isEmpty();
 }
 
-sqlite3* openHandle(const QString& path, const QString& password)
+bool RecordFile::setPassword(const QString& password)
 {
-    sqlite3* db = nullptr;
-    const QByteArray utf8 = path.toUtf8();
-    // SQLITE_OPEN_CREATE is needed for the export that keys a plain file; the caller has checked
-    // that the file exists.
-    if (sqlite3_open_v2(utf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    if (!password.isNull()) {
+    if (!m_engine)
+        return false;
+    if (m_keyed) {
         const QByteArray key = password.toUtf8();
-        sqlite3_key(db, key.constData(), int(key.size()));
+        return sqlite3_rekey(handle(), key.constData(), int(key.size())) == SQLITE_OK;
     }
-    // A wrong key shows only at the first read.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
-}
-} // namespace
-
-bool recordFileCreate(const QString& fileName, const QVector<FieldSpec>& fields)
-{
-    if (fileExists(fileName) || fields.isEmpty())
-        return false;
-    sqlite3* db = nullptr;
-    const QByteArray utf8 = fileName.toUtf8();
-    if (sqlite3_open_v2(utf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        QFile::remove(fileName);
-        return false;
-    }
-    QStringList columns;
-    for (const FieldSpec& field : fields)
-        columns.append((quoted(field.fieldName) + QLatin1Char(' ') + declaredType(field)).trimmed());
-    const bool created =
-        execute(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QStringLiteral(", "))));
-    sqlite3_close(db);
-    restrictToOwner(fileName);
-    if (!created)
-        QFile::remove(fileName);
-    return created;
-}
-
-int recordFileOpen(const QString& fileName, const QString& password)
-{
-    recordFileClose();
-    if (!fileExists(fileName))
-        return 0;
-    OpenFile& file = openFile();
-    file.db = openHandle(fileName, password);
-    if (!file.db)
-        return 0;
-    file.path = fileName;
-    file.keyed = !password.isNull();
-    if (!readSchema(file)) {
-        recordFileClose();
-        return 0;
-    }
-    return 1;
-}
-
-bool recordFileSetPassword(const QString& password)
-{
-    OpenFile& file = openFile();
-    if (!file.db)
-        return false;
-    const QByteArray key = password.toUtf8();
-    if (file.keyed)
-        return sqlite3_rekey(file.db, key.constData(), int(key.size())) == SQLITE_OK;
-    // A plain file cannot be rekeyed in place: export it into a keyed copy and put that in its place.
-    const QString path = file.path;
+    // The keyed copy takes the file's place; the file is then opened anew, on the same record.
+    const QString path = m_path;
     const QString copy = path + QStringLiteral(".keyed");
+    const qint64 current = m_currentRow;
+    close();
     QFile::remove(copy);
-    bool exported = false;
-    {
-        // The statement must be finalized before the handle closes.
-        Statement attach(file.db, QStringLiteral("ATTACH DATABASE ? AS keyed KEY ?"));
-        exported = attach.bind({copy, password}) && attach.run();
-    }
-    exported = exported && execute(file.db, QStringLiteral("SELECT sqlcipher_export('keyed')")) &&
-               execute(file.db, QStringLiteral("DETACH DATABASE keyed"));
-    const qint64 current = file.currentRow;
-    recordFileClose();
-    if (exported)
-        exported = QFile::remove(path) && QFile::rename(copy, path) && restrictToOwner(path);
+    bool keyed = exportKeyedCopy(path, copy, password);
+    if (keyed)
+        keyed = QFile::remove(path) && QFile::rename(copy, path) && restrictToOwner(path);
     QFile::remove(copy);
-    if (recordFileOpen(path, exported ? password : QString()) != 1)
+    if (!open(path, keyed ? password : QString()))
         return false;
-    openFile().currentRow = current;
-    return exported;
+    m_currentRow = current;
+    return keyed;
 }
 
-bool recordFileIntact()
+bool RecordFile::isIntact() const
 {
-    OpenFile& file = openFile();
-    if (!file.db)
+    if (!m_engine)
         return false;
     // Reads every page: a damaged one fails the check or the read itself.
-    Statement check(file.db, QStringLiteral("PRAGMA quick_check"));
+    Statement check(handle(), QStringLiteral("PRAGMA quick_check"));
     return check.isPrepared() && check.step() && check.value(0).toString() == QStringLiteral("ok") && !check.step() &&
            !check.failed();
 }
 
-bool recordFileFirst()
+bool RecordFile::first()
 {
-    OpenFile& file = openFile();
-    file.currentRow = 0;
-    if (!file.db)
+    m_currentRow = 0;
+    if (!m_engine)
         return false;
-    Statement first(file.db, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(quoted(tableName)));
-    if (first.isPrepared() && first.step())
-        file.currentRow = first.value(0).toLongLong();
-    return file.currentRow != 0;
+    Statement firstRow(handle(), QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(quoted(tableName)));
+    if (firstRow.isPrepared() && firstRow.step())
+        m_currentRow = firstRow.value(0).toLongLong();
+    return m_currentRow != 0;
 }
 
-bool recordFileAppendBlank()
+bool RecordFile::appendBlank()
 {
-    OpenFile& file = openFile();
-    if (!file.db || !execute(file.db, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(tableName))))
+    if (!m_engine || !runStatement(handle(), QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(tableName))))
         return false;
-    file.currentRow = sqlite3_last_insert_rowid(file.db);
+    m_currentRow = sqlite3_last_insert_rowid(handle());
     return true;
 }
 
-QVariant recordFileReadField(const QString& fieldName)
+QVariant RecordFile::readField(const QString& fieldName) const
 {
-    OpenFile& file = openFile();
-    if (!file.db || file.currentRow == 0 || !file.types.contains(fieldName))
+    if (!m_engine || m_currentRow == 0 || !m_types.contains(fieldName))
         return QVariant();
-    Statement read(file.db,
+    Statement read(handle(),
                    QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoted(fieldName), quoted(tableName)));
-    if (!read.bind({file.currentRow}) || !read.step())
+    if (!read.bind({m_currentRow}) || !read.step())
         return QVariant();
     const QVariant value = read.value(0);
-    switch (file.types.value(fieldName)) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
+    const int type = m_types.value(fieldName);
+    if (isIntegerType(type)) {
         // A real from another writer is truncated toward zero.
         if (value.typeId() == QMetaType::Double)
             return QVariant(qint64(std::trunc(value.toDouble())));
         return value.isValid() ? QVariant(value.toLongLong()) : QVariant(qint64(0));
-    case 5:
-    case 6:
+    }
+    switch (type) {
+    case DecimalField:
+    case DoubleField:
         return value.isValid() ? QVariant(value.toDouble()) : QVariant(0.0);
-    case 7:
+    case LogicalField:
         return QVariant(value.toLongLong() != 0);
-    case 10:
-    case 12:
+    case TextField:
+    case MemoField:
         return QVariant(value.toString());
     default:
         return value;
     }
 }
 
-bool recordFileWriteField(const QString& fieldName, const QVariant& value)
+bool RecordFile::writeField(const QString& fieldName, const QVariant& value)
 {
-    OpenFile& file = openFile();
-    if (!file.db || file.currentRow == 0 || !file.types.contains(fieldName))
+    if (!m_engine || m_currentRow == 0 || !m_types.contains(fieldName))
         return false;
     QVariant stored = value;
-    const int type = file.types.value(fieldName);
-    if (type == 7)
+    const int type = m_types.value(fieldName);
+    if (type == LogicalField) {
         stored = qint64(value.toBool() ? 1 : 0);
-    else if (type >= 1 && type <= 4)
+    } else if (isIntegerType(type)) {
         stored = value.toLongLong();
-    else if (type == 10) {
+    } else if (type == TextField) {
         QString text = value.toString();
-        if (const int width = file.widths.value(fieldName); width > 0 && text.size() > width)
+        if (const int width = m_widths.value(fieldName); width > 0 && text.size() > width)
             text.truncate(width);
         stored = text;
     }
-    Statement write(file.db,
-                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(tableName), quoted(fieldName)));
-    return write.bind({stored, file.currentRow}) && write.run();
-}
-
-void recordFileClose()
-{
-    OpenFile& file = openFile();
-    if (file.db)
-        sqlite3_close(file.db);
-    file = OpenFile();
-}
-
-bool recordFileIsOpen()
-{
-    return openFile().db != nullptr;
+    return runStatement(
+        handle(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(tableName), quoted(fieldName)),
+        {stored, m_currentRow});
 }

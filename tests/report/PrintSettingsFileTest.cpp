@@ -1,11 +1,11 @@
 #include "report/PrintSettingsFile.h"
 #include "SowfarmTest.h"
+#include "db/EngineHandle.h"
+#include "db/Statement.h"
 #include "platform/Settings.h"
-#include "report/RecordFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -21,7 +21,6 @@ protected:
     }
     void TearDown() override
     {
-        recordFileClose();
         QDir::setCurrent(m_previous);
         SowfarmTest::TearDown();
     }
@@ -29,18 +28,12 @@ protected:
     int recordCount(const QString& password)
     {
         // The facility shows only the current record: count the records with the engine.
-        sqlite3_stmt* stmt = nullptr;
-        int count = -1;
-        sqlite3* db = nullptr;
-        sqlite3_open_v2("pv.dat", &db, SQLITE_OPEN_READONLY, nullptr);
-        const QByteArray key = password.toUtf8();
-        sqlite3_key(db, key.constData(), int(key.size()));
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM record", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            count = sqlite3_column_int(stmt, 0);
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return count;
+        QString error;
+        const auto engine = openKeyedFile("pv.dat", password, MissingFile::Refuse, &error);
+        if (!engine)
+            return -1;
+        Statement count(engine->db(), "SELECT count(*) FROM record");
+        return count.step() ? count.value(0).toInt() : -1;
     }
 
     // Overwrites the middle of the file's last page, where the record lies, as a bad disk would.
@@ -100,12 +93,13 @@ TEST_F(PrintSettingsFileTest, SavedOptionsComeBackUnderThePassword)
     saved.columnHeaderColor = 0x102030;
     saved.oddColumnColor = 0;
     saved.evenRowColor = 0xABCDEF;
-    writePrintSettings(saved);
-    EXPECT_FALSE(recordFileIsOpen());
+    ASSERT_TRUE(writePrintSettings(saved));
     ASSERT_TRUE(QFile::exists(runDir() + "/pv.dat"));
     // Keyed: it opens with the password and not without.
-    EXPECT_EQ(recordFileOpen("pv.dat"), 0);
-    EXPECT_EQ(recordFileOpen("pv.dat", "wrong"), 0);
+    RecordFile file;
+    EXPECT_FALSE(file.open("pv.dat"));
+    EXPECT_FALSE(file.open("pv.dat", "wrong"));
+    EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(recordCount(settings().printSettingsPassword), 1);
 
     PrintSettings loaded;
@@ -147,11 +141,13 @@ TEST_F(PrintSettingsFileTest, AFileUnderAnotherPasswordIsNeitherReadNorRepaired)
 {
     ASSERT_TRUE(createSettingsFile("pv.dat", printSettingsFieldList()));
     EXPECT_FALSE(createSettingsFile("pv.dat", printSettingsFieldList())); // exists: untouched
-    ASSERT_EQ(recordFileOpen("pv.dat"), 1);
-    ASSERT_TRUE(recordFileSetPassword("another"));
-    recordFileAppendBlank();
-    recordFileWriteField("标题", "别人的");
-    recordFileClose();
+    {
+        RecordFile file;
+        ASSERT_TRUE(file.open("pv.dat"));
+        ASSERT_TRUE(file.setPassword("another"));
+        ASSERT_TRUE(file.appendBlank());
+        ASSERT_TRUE(file.writeField("标题", "别人的"));
+    }
     const QByteArray before = [] {
         QFile f("pv.dat");
         f.open(QIODevice::ReadOnly);
@@ -167,9 +163,38 @@ TEST_F(PrintSettingsFileTest, AFileUnderAnotherPasswordIsNeitherReadNorRepaired)
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
     EXPECT_EQ(readPrintSettings(loaded), SettingsLoad::Unreadable);
-    ASSERT_EQ(recordFileOpen("pv.dat", "another"), 1);
-    recordFileFirst();
-    EXPECT_EQ(recordFileReadField("标题").toString(), "别人的");
+    RecordFile file;
+    ASSERT_TRUE(file.open("pv.dat", "another"));
+    ASSERT_TRUE(file.first());
+    EXPECT_EQ(file.readField("标题").toString(), "别人的");
+}
+
+// A file from elsewhere that lacks the last field: the save cannot store every option, so it stores
+// none, and the record stays as it was.
+TEST_F(PrintSettingsFileTest, ASaveThatFailsPartWayLeavesTheRecordAsItWas)
+{
+    QString fieldList = printSettingsFieldList();
+    fieldList.chop(QStringLiteral(",偶列 整数型").size());
+    ASSERT_TRUE(createSettingsFile("pv.dat", fieldList));
+    {
+        RecordFile file;
+        ASSERT_TRUE(file.open("pv.dat"));
+        ASSERT_TRUE(file.setPassword(settings().printSettingsPassword));
+        ASSERT_TRUE(file.appendBlank());
+        ASSERT_TRUE(file.writeField("标题", "旧的"));
+        ASSERT_TRUE(file.writeField("页号位置", 2));
+    }
+
+    PrintSettings saved;
+    saved.title = "新的";
+    saved.pageNumberPosition = 1;
+    EXPECT_FALSE(writePrintSettings(saved));
+    PrintSettings loaded;
+    ASSERT_EQ(readPrintSettings(loaded), SettingsLoad::Loaded);
+    EXPECT_EQ(loaded.title, "旧的");
+    EXPECT_EQ(loaded.pageNumberPosition, 2);
+    EXPECT_EQ(recordCount(settings().printSettingsPassword), 1);
+    EXPECT_FALSE(QFile::exists("pv.dat-journal"));
 }
 
 // A page of the file damaged on disk: the load says so instead of restoring nothing, and the next
@@ -183,7 +208,6 @@ TEST_F(PrintSettingsFileTest, ADamagedFileIsReportedAndMadeAnewAtTheNextSave)
 
     PrintSettings loaded;
     EXPECT_EQ(readPrintSettings(loaded), SettingsLoad::Damaged);
-    EXPECT_FALSE(recordFileIsOpen());
 
     saved.title = "损坏以后";
     EXPECT_TRUE(writePrintSettings(saved));

@@ -4,7 +4,6 @@
 #include "platform/Text.h"
 #include "report/FormulaWindow.h"
 #include "report/PrintSettingsFile.h"
-#include "report/RecordFile.h"
 #include "report/ReportHostWindow.h"
 #include "report/ReportTable.h"
 #include "ui/CheckListBox.h"
@@ -41,7 +40,6 @@ protected:
     {
         setFontDialogResponder({});
         setColorDialogResponder({});
-        recordFileClose();
         QDir::setCurrent(m_previous);
         ReportFixture::TearDown();
     }
@@ -461,9 +459,11 @@ TEST_F(PrintSettingsWindowTest, OptionsComeBackInTheNextWindow)
 TEST_F(PrintSettingsWindowTest, ASettingsFileUnderAnotherPasswordIsReportedAtEveryOpening)
 {
     ASSERT_TRUE(createSettingsFile("pv.dat", printSettingsFieldList()));
-    ASSERT_EQ(recordFileOpen("pv.dat"), 1);
-    recordFileSetPassword("another");
-    recordFileClose();
+    {
+        RecordFile file;
+        ASSERT_TRUE(file.open("pv.dat"));
+        ASSERT_TRUE(file.setPassword("another"));
+    }
     open();
     EXPECT_EQ(boxTexts(), QStringList{"重要文件丢失！"});
     EXPECT_EQ(boxes[0].title, "提示");
@@ -497,7 +497,6 @@ TEST_F(PrintSettingsWindowTest, AnOpenPreviewChangesNothingOfTheSetUp)
     EXPECT_FALSE(control<QLineEdit>("日期")->text().isEmpty());
     EXPECT_TRUE(programState().customColumns.isEmpty());
     click("打印预览");
-    recordFileClose();
     PrintSettings stored;
     ASSERT_EQ(readPrintSettings(stored), SettingsLoad::Loaded);
     EXPECT_EQ(stored.title, "存过的标题");
