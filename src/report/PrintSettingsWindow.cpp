@@ -521,3 +521,9 @@ void PrintSettingsWindow::deleteCustomColumn()
         programState().customColumns.remove(selected);
     delete m_customColumnList->takeItem(selected);
 }
+
+PrintSettingsWindow* printListView(QWidget* window, ReportListView* list)
+{
+    programState().printSourceList = PrintSource{window, list};
+    return loadWindow<PrintSettingsWindow>(WindowMode::Modeless);
+}
