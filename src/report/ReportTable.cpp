@@ -24,11 +24,6 @@ PageNumberPosition pageNumberPositionFromIndex(int index)
     return index >= 1 && index <= 6 ? static_cast<PageNumberPosition>(index) : PageNumberPosition::None;
 }
 
-Orientation orientationFromCode(int code)
-{
-    return code == 0 ? Orientation::Portrait : Orientation::Landscape;
-}
-
 namespace {
 // A template's alignment code: horizontal (0 left, 1 centre, 2 right) + 4 × vertical (0 top,
 // 1 middle, 2 bottom).

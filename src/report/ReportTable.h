@@ -102,11 +102,9 @@ struct PageSetup
     bool fitToWidth = false;
 };
 
-// The settings window's choices as stored: the page-number list's index (0 none, 1 to 3 top
-// left/centre/right, 4 to 6 bottom; anything else none) and the orientation (0 portrait, otherwise
-// landscape).
+// The page-number choice as the settings window lists and stores it: 0 none, 1 to 3 top
+// left/centre/right, 4 to 6 bottom; anything else none.
 PageNumberPosition pageNumberPositionFromIndex(int index);
-Orientation orientationFromCode(int code);
 
 // The rows that the rows-per-page setting counts, first to last, and the last of the rows after them
 // that print on the page of the last counted row (a totals row, the closing line). By default every
