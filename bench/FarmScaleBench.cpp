@@ -563,9 +563,7 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
                 }
                 if (host.listed() != count)
                     std::fprintf(stderr, "bench: the directory lists %d of %d cards\n", host.listed(), count);
-                programState().cardEditMode = 1;
-                programState().selectedRecordId = card;
-                window = loadWindow<SowCardWindow>(WindowMode::Modal);
+                window = openCardForModification(card);
             });
         flushDeletes();
         setMessageBoxResponder({});

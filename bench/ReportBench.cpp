@@ -72,20 +72,20 @@ void fillLedger(ReportListView& list)
     list.setRows(std::make_shared<TextRows>(std::move(rows)));
 }
 
-ReportRequest ledgerRequest(const QStringList& customColumns)
+ReportRequest ledgerRequest(const QVector<CustomColumn>& customColumns)
 {
     ReportRequest r;
     r.title = QStringLiteral("生猪出栏表");
-    r.titleFont = {QStringLiteral("宋体"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("66")};
+    r.titleFont = {QStringLiteral("宋体"), 0, true, 66};
     r.dateText = QStringLiteral("打印日期:2026年3月5日");
     r.columns = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    r.serialColumn = 1;
+    r.serialColumn = true;
     r.rowsPerPage = 40;
-    r.lineStyle = 1;
+    r.lineStyle = LineStyle::EveryCell;
     r.paperIndex = 2;
-    r.pageNumberPosition = 5;
-    r.totals = {QStringLiteral("二"), QStringLiteral("头数"), QStringLiteral("金额"), QStringLiteral("计算金额")};
-    r.colorScheme = {1, 0xDECEDF, 0xDEEFEF, 0};
+    r.pageNumberPosition = PageNumberPosition::BottomCenter;
+    r.totals = {TotalsMode::ColumnSums, {QStringLiteral("头数"), QStringLiteral("金额"), QStringLiteral("计算金额")}};
+    r.colorScheme = {ColorKind::Preset, 0xDECEDF, 0xDEEFEF, 0};
     r.customColumns = &customColumns;
     return r;
 }
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     const double listPeak = peakMegabytes();
     std::printf("peak memory with the ledger's list: %.0f MB\n", listPeak);
 
-    const QStringList customColumns = {QStringLiteral("计算金额"), QStringLiteral("[重量]*[单价]")};
+    const QVector<CustomColumn> customColumns = {{QStringLiteral("计算金额"), QStringLiteral("[重量]*[单价]")}};
     const ReportRequest request = ledgerRequest(customColumns);
     auto table = std::make_shared<ReportTable>();
     const double build =

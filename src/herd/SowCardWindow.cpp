@@ -380,3 +380,11 @@ void SowCardWindow::writeSowCard()
     refreshSowDirectoryIfShown();
     destroyWindow(this);
 }
+
+SowCardWindow* openCardForModification(int cardId)
+{
+    ProgramState& state = programState();
+    state.cardEditMode = 1;
+    state.selectedRecordId = cardId;
+    return loadWindow<SowCardWindow>(WindowMode::Modal);
+}

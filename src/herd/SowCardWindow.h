@@ -88,3 +88,7 @@ private:
     Printer* m_printer;
     Connection m_connection;
 };
+
+// Opens the stored card cardId for modification: sets the program-wide words the card window reads
+// and loads it modal.
+SowCardWindow* openCardForModification(int cardId);

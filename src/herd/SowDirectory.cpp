@@ -264,14 +264,13 @@ int SowDirectory::selectedCardId(ReportListView* list) const
 
 void SowDirectory::modifySelectedCard()
 {
-    ProgramState& state = programState();
-    state.selectedRecordId = selectedCardId(listMeant());
-    if (state.selectedRecordId == 0) {
+    const int cardId = selectedCardId(listMeant());
+    if (cardId == 0) {
+        programState().selectedRecordId = 0;
         messageBox(QStringLiteral("未选择记录！"));
         return;
     }
-    state.cardEditMode = 1;
-    loadWindow<SowCardWindow>(WindowMode::Modal);
+    openCardForModification(cardId);
 }
 
 void SowDirectory::openProductionSheet()

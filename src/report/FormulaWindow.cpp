@@ -100,7 +100,7 @@ void FormulaWindow::addCustomColumn()
                    QStringLiteral("提示"));
         return;
     }
-    appendCustomColumn(programState().customColumns, name, formula);
+    programState().customColumns.append(CustomColumn{name, formula});
     if (m_settingsWindow) {
         m_settingsWindow->customColumnList()->addItem(name);
         m_settingsWindow->statisticsList()->addCheckItem(name);

@@ -1,7 +1,6 @@
 #include "report/PrintSettingsWindow.h"
 
 #include "platform/Text.h"
-#include "report/CustomColumns.h"
 #include "report/FormulaWindow.h"
 #include "report/PrintSettingsFile.h"
 #include "report/ReportBuilder.h"
@@ -433,39 +432,37 @@ void PrintSettingsWindow::previewReport()
                    QStringLiteral("错误"));
         return;
     }
-    request.lineStyle = 0;
-    int value = 1;
-    for (QRadioButton* button : {m_lineStyle1, m_lineStyle2, m_lineStyle3, m_lineStyle4}) {
+    const std::pair<QRadioButton*, LineStyle> lineStyles[] = {{m_lineStyle1, LineStyle::EveryCell},
+                                                              {m_lineStyle2, LineStyle::HeaderLine},
+                                                              {m_lineStyle3, LineStyle::RowLines},
+                                                              {m_lineStyle4, LineStyle::ColumnLines}};
+    request.lineStyle = LineStyle::None;
+    for (const auto& [button, style] : lineStyles) {
         if (button->isChecked())
-            request.lineStyle = value;
-        ++value;
+            request.lineStyle = style;
     }
     const QString rows = m_rowsPerPageEdit->text();
     request.rowsPerPage = rows.isEmpty() ? 0 : truncateToInt(textToNumber(rows));
 
-    request.colorScheme = {0, 0, 0, 0};
     const bool plain = !m_defaultColors->isChecked() && !m_presetColors->isChecked();
-    if (m_defaultColors->isChecked())
-        request.colorScheme = {0, 0, 0, 0};
     if (m_presetColors->isChecked())
-        request.colorScheme = {1, presetHeaderColor, presetOddColor, 0};
+        request.colorScheme = {ColorKind::Preset, presetHeaderColor, presetOddColor, 0};
     if (plain && m_customRows->isChecked())
-        request.colorScheme = {2, m_rowHeaderColor->color(), m_oddRowColor->color(), m_evenRowColor->color()};
+        request.colorScheme = {ColorKind::CustomRows, m_rowHeaderColor->color(), m_oddRowColor->color(),
+                               m_evenRowColor->color()};
     if (plain && m_customColumns->isChecked())
-        request.colorScheme = {3, m_columnHeaderColor->color(), m_oddColumnColor->color(), m_evenColumnColor->color()};
+        request.colorScheme = {ColorKind::CustomColumns, m_columnHeaderColor->color(), m_oddColumnColor->color(),
+                               m_evenColumnColor->color()};
 
-    request.totals.clear();
-    if (m_noTotals->isChecked())
-        request.totals.append(QStringLiteral("零"));
     if (m_totals->isChecked())
-        request.totals.append(QStringLiteral("一"));
+        request.totals.mode = TotalsMode::RecordCount;
     if (m_statistics->isChecked()) {
-        request.totals.append(QStringLiteral("二"));
+        request.totals.mode = TotalsMode::ColumnSums;
         for (int i = 0; i < m_statisticsList->itemCount(); ++i) {
             if (m_statisticsList->isChecked(i))
-                request.totals.append(m_statisticsList->itemText(i));
+                request.totals.summedColumns.append(m_statisticsList->itemText(i));
         }
-        if (request.totals.size() == 1) {
+        if (request.totals.summedColumns.isEmpty()) {
             messageBox(QStringLiteral("没有选择要进行统计的列！"), MessageButtons::Ok, MessageIcon::Error,
                        QStringLiteral("错误"));
             return;
@@ -479,11 +476,11 @@ void PrintSettingsWindow::previewReport()
     } else {
         request.bodyFontSize = truncateToInt(textToNumber(m_fontSizeEdit->text()));
     }
-    request.pageNumberPosition = m_pageNumberCombo->currentIndex();
-    request.titleFont = {m_titleFont.name, toText(m_titleFont.color),
-                         m_titleFont.bold ? QStringLiteral("1") : QStringLiteral("0"), toText(m_titleFont.size * 3.3)};
-    request.serialColumn = m_serialBox->isChecked() ? 1 : 0;
-    request.orientation = m_portrait->isChecked() ? 0 : 1;
+    request.pageNumberPosition = pageNumberPositionFromIndex(m_pageNumberCombo->currentIndex());
+    // Table units are 3.3 per point; the product is exact in tenths.
+    request.titleFont = {m_titleFont.name, m_titleFont.color, m_titleFont.bold, m_titleFont.size * 33 / 10.0};
+    request.serialColumn = m_serialBox->isChecked();
+    request.orientation = m_portrait->isChecked() ? Orientation::Portrait : Orientation::Landscape;
     request.title = m_titleEdit->text();
     request.dateText = m_dateEdit->text();
     request.paperIndex = m_paperCombo->currentIndex();
@@ -518,6 +515,13 @@ void PrintSettingsWindow::deleteCustomColumn()
         if (m_statisticsList->itemText(i) == name)
             m_statisticsList->deleteItem(i);
     }
-    removeCustomColumn(programState().customColumns, selected);
+    if (selected < programState().customColumns.size())
+        programState().customColumns.remove(selected);
     delete m_customColumnList->takeItem(selected);
+}
+
+PrintSettingsWindow* printListView(QWidget* window, ReportListView* list)
+{
+    programState().printSourceList = PrintSource{window, list};
+    return loadWindow<PrintSettingsWindow>(WindowMode::Modeless);
 }

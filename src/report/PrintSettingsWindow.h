@@ -17,6 +17,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class ReportListView;
 struct PrintSettings;
 
 // The options of a list report: which columns of the list to print, title, date line, remarks,
@@ -102,3 +103,7 @@ private:
     QPushButton* m_cancelButton;
     QMenu* m_menu;
 };
+
+// Hands a report list view and its window to the report printing: sets the program-wide print
+// source and opens the print-settings window on it.
+PrintSettingsWindow* printListView(QWidget* window, ReportListView* list);

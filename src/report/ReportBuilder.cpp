@@ -40,13 +40,13 @@ private:
 };
 } // namespace
 
-int listAlignmentValue(Qt::Alignment alignment)
+HAlign listAlignment(Qt::Alignment alignment)
 {
     if (alignment & Qt::AlignHCenter)
-        return 1;
+        return HAlign::Center;
     if (alignment & Qt::AlignRight)
-        return 2;
-    return 0;
+        return HAlign::Right;
+    return HAlign::Left;
 }
 
 int ListReportSource::rowCount() const
@@ -185,8 +185,8 @@ struct ReportShape
     int rows = 0;    // data rows
     int columns = 0; // printed list columns
     bool serial = false;
-    QString totalsMode;
-    bool hasTotals = false;
+    TotalsMode totals = TotalsMode::None;
+    bool hasTotals() const { return totals != TotalsMode::None; }
     int firstDataRow() const { return 5; }
     int lastDataRow() const { return 4 + rows; }
     int totalsRow() const { return rows + 5; }
@@ -201,20 +201,20 @@ void layOutColumns(ReportTable& table, const ReportShape& shape, const ReportReq
     const int n = shape.rows;
     const int m = shape.columns;
     table.insertColumns(2, shape.serial ? m : m - 1);
-    table.appendRows(shape.hasTotals ? n + 1 : n);
+    table.appendRows(shape.hasTotals() ? n + 1 : n);
     if (shape.serial) {
         table.setColumnWidth(1, 1, 130);
-        table.setAlignment(rows(4, n + 1, 1, 1), 5);
+        table.setAlignment(rows(4, n + 1, 1, 1), centred);
         table.setCellText(4, 1, QStringLiteral("序号"));
     }
     for (int i = 1; i <= m; ++i) {
         const int column = request.columns[i - 1];
         const int t = shape.tableColumn(i);
         table.setColumnWidth(t, 1, truncateToInt(source.columnWidth(column) * tableUnitsPerPixel));
-        table.setAlignment(rows(5, n, t, 1), listAlignmentValue(source.columnAlignment(column)) + 4);
+        table.setAlignment(rows(5, n, t, 1), {listAlignment(source.columnAlignment(column)), VAlign::Middle});
         table.setCellText(4, t, source.columnTitle(column));
         if (!shape.serial)
-            table.setAlignment(rows(4, 1, i, 1), 5);
+            table.setAlignment(rows(4, 1, i, 1), centred);
     }
     for (int r = 1; r <= n; ++r) {
         for (int i = 1; i <= m; ++i)
@@ -232,11 +232,11 @@ void layOutTitle(ReportTable& table, const ReportRequest& request)
     const CellRange titleRow = rows(1, 1, 1, table.columnCount());
     table.merge(titleRow);
     table.setCellText(1, 1, request.title);
-    table.setFontName(titleRow, request.titleFont.value(0));
-    table.setTextColor(titleRow, truncateToInt(textToNumber(request.titleFont.value(1))));
-    table.setFontSize(titleRow, truncateToInt(textToNumber(request.titleFont.value(3))));
-    table.setAlignment(titleRow, 5);
-    table.setBold(titleRow, request.titleFont.value(2) == QStringLiteral("1"));
+    table.setFontName(titleRow, request.titleFont.name);
+    table.setTextColor(titleRow, request.titleFont.color);
+    table.setFontSize(titleRow, truncateToInt(request.titleFont.size));
+    table.setAlignment(titleRow, centred);
+    table.setBold(titleRow, request.titleFont.bold);
     table.setRowHeight(1, 1, truncateToInt(3.0 * table.fontSize(1, 1)));
 }
 
@@ -247,16 +247,16 @@ void addCustomColumns(ReportTable& table, const ReportShape& shape, const Report
 {
     if (!request.customColumns || request.customColumns->isEmpty())
         return;
-    const QStringList& custom = *request.customColumns;
-    const int k = int(custom.size() / 2);
+    const QVector<CustomColumn>& custom = *request.customColumns;
+    const int k = int(custom.size());
     const int a = table.columnCount() - 1;
     table.insertColumns(a + 1, k);
     for (int c = 1; c <= k; ++c) {
-        table.setCellText(4, a + c, custom[2 * c - 2]);
+        table.setCellText(4, a + c, custom[c - 1].name);
         for (int j = 1; j <= shape.rows; ++j)
-            table.setCellText(j + 4, a + c, customColumnText(custom[2 * c - 1], source, j - 1));
+            table.setCellText(j + 4, a + c, customColumnText(custom[c - 1].formula, source, j - 1));
     }
-    table.setAlignment(rows(5, shape.rows, a + 1, k), 5);
+    table.setAlignment(rows(5, shape.rows, a + 1, k), centred);
 }
 
 void addTotals(ReportTable& table, const ReportShape& shape, const ReportRequest& request)
@@ -264,18 +264,18 @@ void addTotals(ReportTable& table, const ReportShape& shape, const ReportRequest
     const int n = shape.rows;
     const int w = table.columnCount();
     const int totalsRow = shape.totalsRow();
-    if (shape.totalsMode == QStringLiteral("一")) {
+    if (shape.totals == TotalsMode::RecordCount) {
         table.setCellText(totalsRow, 1, QStringLiteral(" 合计共 ") + toText(n) + QStringLiteral(" 条记录"));
         table.setBold(rows(totalsRow, 1, 1, 2), true);
         table.setRowHeight(totalsRow, 1, truncateToInt(1.6 * table.fontSize(n + 3, 1)));
         table.merge(rows(totalsRow, 1, 1, w - 1));
         return;
     }
-    if (shape.totalsMode != QStringLiteral("二"))
+    if (shape.totals != TotalsMode::ColumnSums)
         return;
     // Each named column once, in the order of the names; a name of no column sums nothing.
     QVector<int> summed;
-    for (const QString& name : request.totals.mid(1)) {
+    for (const QString& name : request.totals.summedColumns) {
         for (int c = 1; c <= w - 1; ++c) {
             if (table.cellText(4, c) == name && !summed.contains(c)) {
                 summed.append(c);
@@ -297,7 +297,7 @@ void addTotals(ReportTable& table, const ReportShape& shape, const ReportRequest
         }
     }
     table.setBold(rows(totalsRow, 1, 1, w), true);
-    table.setAlignment(rows(totalsRow, 1, 1, w), 5);
+    table.setAlignment(rows(totalsRow, 1, 1, w), centred);
 }
 
 void layOutDate(ReportTable& table, const ReportRequest& request)
@@ -305,7 +305,7 @@ void layOutDate(ReportTable& table, const ReportRequest& request)
     const CellRange dateRow = rows(2, 1, 1, table.columnCount());
     table.merge(dateRow);
     table.setCellText(2, 1, request.dateText);
-    table.setAlignment(dateRow, 9);
+    table.setAlignment(dateRow, {HAlign::Center, VAlign::Bottom});
     table.setBold(dateRow, true);
     table.setFontSize(dateRow, table.fontSize(4, 1));
 }
@@ -315,20 +315,20 @@ void drawLines(ReportTable& table, const ReportRequest& request)
     const int w = table.columnCount();
     const CellRange body = rows(4, table.rowCount() - 3, 1, w);
     switch (request.lineStyle) {
-    case 1:
-        table.setBorder(body, 48);
+    case LineStyle::EveryCell:
+        table.setBorder(body, BorderLines::Box);
         break;
-    case 2:
-        table.setBorder2(body, 32);
+    case LineStyle::HeaderLine:
+        table.setBorder(body, BorderLines::HeaderLine);
         break;
-    case 3:
-        table.setBorder(body, 16);
-        table.setBorder2(rows(4, 1, 1, w), 32);
+    case LineStyle::RowLines:
+        table.setBorder(body, BorderLines::RowLines);
+        table.setBorder(rows(4, 1, 1, w), BorderLines::HeaderLine);
         break;
-    case 4:
-        table.setBorder(body, 32);
+    case LineStyle::ColumnLines:
+        table.setBorder(body, BorderLines::ColumnLines);
         break;
-    default:
+    case LineStyle::None:
         break;
     }
 }
@@ -339,23 +339,23 @@ void paintColors(ReportTable& table, const ReportShape& shape, const ReportReque
     const int n = shape.rows;
     const auto [kind, header, odd, even] = request.colorScheme;
     const int painted = table.columnCount() - 1;
-    if (kind < 1 || kind > 3)
+    if (kind == ColorKind::None)
         return;
     table.setBackColor(rows(4, 1, 1, painted), header);
-    if (kind == 3) {
+    if (kind == ColorKind::CustomColumns) {
         for (int c = 1; c <= painted; ++c)
             table.setBackColor(rows(5, n, c, 1), c % 2 == 1 ? odd : even);
     } else {
         table.setBackColor(rows(5, n, 1, painted), odd);
     }
     // The preset scheme marks where the first page's data rows end.
-    if (kind == 1 && request.rowsPerPage >= 1 && request.rowsPerPage < n)
-        table.setBorder(rows(4 + request.rowsPerPage, 1, 1, painted), 8);
-    if (kind == 2) {
+    if (kind == ColorKind::Preset && request.rowsPerPage >= 1 && request.rowsPerPage < n)
+        table.setBorder(rows(4 + request.rowsPerPage, 1, 1, painted), BorderLines::PageBreak);
+    if (kind == ColorKind::CustomRows) {
         for (int i = 1; i <= n; ++i)
             table.setBackColor(rows(i + 4, 1, 1, painted), i % 2 == 1 ? odd : even);
     }
-    if (shape.hasTotals)
+    if (shape.hasTotals())
         table.setBackColor(rows(table.rowCount(), 1, 1, painted), header);
 }
 
@@ -369,14 +369,14 @@ int drawFrame(ReportTable& table, const ReportShape& shape)
     table.setBackColor(topLine, 0);
     table.setRowHeight(3, 1, 1);
 
-    const int bottomLine = shape.hasTotals ? n + 6 : n + 5;
+    const int bottomLine = shape.hasTotals() ? n + 6 : n + 5;
     table.insertRows(bottomLine, 1);
     const int w = table.columnCount();
     table.setBorder(rows(bottomLine, 1, 1, w));
     table.setBackColor(rows(bottomLine, 1, 1, w), 0);
     table.setRowHeight(bottomLine, 1, 1);
 
-    const int f = shape.hasTotals ? n + 2 : n + 1;
+    const int f = shape.hasTotals() ? n + 2 : n + 1;
     table.insertColumns(1, 1);
     const int framed = table.columnCount();
     for (const int c : {1, framed}) {
@@ -395,7 +395,7 @@ void addRemarks(ReportTable& table, const ReportRequest& request)
     const int r = table.rowCount();
     table.setCellText(r - 2, 1, request.remarks);
     table.setFontSize(rows(r - 2, 1, 1, 1), 30);
-    table.setAlignment(rows(r - 2, 1, 1, 1), 1);
+    table.setAlignment(rows(r - 2, 1, 1, 1), {HAlign::Center, VAlign::Top});
     table.merge(rows(r - 2, 3, 1, table.columnCount() - 1));
     table.setRowHeight(r, 1, 150);
 }
@@ -405,22 +405,21 @@ void applyBodyFont(ReportTable& table, const ReportRequest& request, int bottomL
 {
     const int w = table.columnCount();
     table.setFontSize(rows(4, bottomLine - 4, 1, w), request.bodyFontSize);
-    table.setAlignment(rows(4, 1, 1, w), 5);
+    table.setAlignment(rows(4, 1, 1, w), centred);
     table.setBold(rows(4, 1, 1, w), true);
 }
 
 void applyPageSettings(ReportTable& table, const ReportShape& shape, const ReportRequest& request, int bottomLine)
 {
-    table.setOption(4);
-    TablePrintSettings page = table.printSettings();
-    page.setField(1, request.paperIndex);
-    page.setField(2, request.orientation);
-    for (int margin = 3; margin <= 6; ++margin)
-        page.setField(margin, 180);
-    page.setField(7, request.pageNumberPosition);
-    page.setField(18, request.rowsPerPage);
-    page.setField(19, -2);
-    table.setPrintSettings(page);
+    table.setPrintsFills(true);
+    PageSetup page = table.pageSetup();
+    page.paper = request.paperIndex;
+    page.orientation = request.orientation;
+    page.margins = PageMargins{180, 180, 180, 180};
+    page.pageNumber = request.pageNumberPosition;
+    page.rowsPerPage = request.rowsPerPage;
+    page.fitToWidth = true;
+    table.setPageSetup(page);
     // Only data rows count against the rows per page; the totals row and the bottom line print
     // on the page of the last data row.
     table.setPageRows(PageRows{shape.firstDataRow(), shape.lastDataRow(), bottomLine});
@@ -435,9 +434,8 @@ bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const 
     ReportShape shape;
     shape.rows = source.rowCount();
     shape.columns = int(request.columns.size());
-    shape.serial = request.serialColumn == 1;
-    shape.totalsMode = request.totals.value(0);
-    shape.hasTotals = shape.totalsMode != QStringLiteral("零");
+    shape.serial = request.serialColumn;
+    shape.totals = request.totals.mode;
 
     layOutColumns(table, shape, request, source);
     layOutTitle(table, request);

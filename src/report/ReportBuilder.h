@@ -1,22 +1,42 @@
 #pragma once
 
+#include "report/ReportTable.h"
 #include "ui/ProgramState.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <array>
 
 class ReportListView;
-class ReportTable;
 
-// The font of the title line: name; colour as decimal text; "1" bold or "0"; size in the table's
-// unit as the text of a real number (the builder truncates it).
-using TitleFont = QStringList;
-// Kind (0 none, 1 preset, 2 custom rows, 3 custom columns), header, odd and even colour.
-using ColorScheme = std::array<int, 4>;
-// "零" no totals row, "一" a record count, "二" column sums followed by the names of the columns.
-using TotalsSpec = QStringList;
+// The font of the title line; the size is in the table's unit (the builder truncates it).
+struct TitleFont
+{
+    QString name;
+    int color = 0;
+    bool bold = false;
+    double size = 0;
+};
+
+enum class ColorKind { None, Preset, CustomRows, CustomColumns };
+// The fills of the header and of the odd and even data rows (or columns).
+struct ColorScheme
+{
+    ColorKind kind = ColorKind::None;
+    int header = 0;
+    int odd = 0;
+    int even = 0;
+};
+
+enum class TotalsMode { None, RecordCount, ColumnSums };
+// The totals row: none, a record count, or the sums of the columns named.
+struct TotalsSpec
+{
+    TotalsMode mode = TotalsMode::None;
+    QStringList summedColumns;
+};
+
+enum class LineStyle { None, EveryCell, HeaderLine, RowLines, ColumnLines };
 
 // Everything one list report needs; filled by the print-settings window's preview.
 struct ReportRequest
@@ -26,21 +46,21 @@ struct ReportRequest
     TitleFont titleFont;
     QString dateText;
     QVector<int> columns; // list-view column numbers from 0, ascending
-    int serialColumn = 0;
+    bool serialColumn = false;
     int rowsPerPage = 0; // 0: automatic page breaks
-    int lineStyle = 0;   // 0 none, 1 every cell, 2 header line, 3 row lines, 4 column lines
+    LineStyle lineStyle = LineStyle::None;
     int paperIndex = -1;
-    int orientation = 0;
+    Orientation orientation = Orientation::Portrait;
     int bodyFontSize = 30;
-    TotalsSpec totals{QStringLiteral("零")};
-    int pageNumberPosition = -1;
-    ColorScheme colorScheme{0, 0, 0, 0};
+    TotalsSpec totals;
+    PageNumberPosition pageNumberPosition = PageNumberPosition::None;
+    ColorScheme colorScheme;
     QString remarks;
-    const QStringList* customColumns = nullptr; // the program-wide list, read unchanged
+    const QVector<CustomColumn>* customColumns = nullptr; // the program-wide list, read unchanged
 };
 
-// The alignment value of a list column in the table's codes: 0 left, 1 centre, 2 right.
-int listAlignmentValue(Qt::Alignment alignment);
+// How a list column's texts stand across its cells.
+HAlign listAlignment(Qt::Alignment alignment);
 
 // The texts and columns of the list a report is built from; the builder reads nothing else of it.
 class ReportSource

@@ -41,12 +41,14 @@ QColor colorOf(int value)
     return QColor::fromRgb(QRgb(0xFF000000u | (unsigned(value) & 0xFFFFFFu)));
 }
 
-Qt::Alignment alignmentOf(int code)
+Qt::Alignment alignmentOf(CellAlignment alignment)
 {
-    const int horizontal = code % 4;
-    const int vertical = code / 4;
-    Qt::Alignment flags = horizontal == 1 ? Qt::AlignHCenter : horizontal == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    flags |= vertical == 0 ? Qt::AlignTop : vertical == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
+    Qt::Alignment flags = alignment.horizontal == HAlign::Center  ? Qt::AlignHCenter
+                          : alignment.horizontal == HAlign::Right ? Qt::AlignRight
+                                                                  : Qt::AlignLeft;
+    flags |= alignment.vertical == VAlign::Top      ? Qt::AlignTop
+             : alignment.vertical == VAlign::Middle ? Qt::AlignVCenter
+                                                    : Qt::AlignBottom;
     return flags;
 }
 
@@ -62,25 +64,21 @@ Edges edgesOf(const ReportTable& table, int row, int column)
         if (!border.range.contains(row, column))
             continue;
         const bool firstRow = row == border.range.row;
-        if (border.kind == 1) {
-            switch (border.style) {
-            case defaultBorderStyle:
-            case 48:
-                edges = {true, true, true, true};
-                break;
-            case 16:
-            case 8:
-                edges.bottom = true;
-                break;
-            case 32:
-                edges.left = edges.right = true;
-                edges.bottom = edges.bottom || firstRow;
-                break;
-            default:
-                break;
-            }
-        } else if (border.kind == 2 && border.style == 32 && firstRow) {
+        switch (border.lines) {
+        case BorderLines::Box:
+            edges = {true, true, true, true};
+            break;
+        case BorderLines::RowLines:
+        case BorderLines::PageBreak:
             edges.bottom = true;
+            break;
+        case BorderLines::ColumnLines:
+            edges.left = edges.right = true;
+            edges.bottom = edges.bottom || firstRow;
+            break;
+        case BorderLines::HeaderLine:
+            edges.bottom = edges.bottom || firstRow;
+            break;
         }
     }
     // No line runs through a merged cell.
@@ -197,7 +195,7 @@ public:
             width += table.columnWidth(c);
         double scale = 1.0;
         const double widthPx = width * 0.1 * dotsPerMmX;
-        if (table.printSettings().intField(19) == -2 && widthPx > area.width())
+        if (table.pageSetup().fitToWidth && widthPx > area.width())
             scale = area.width() / widthPx;
         m_unitX = 0.1 * dotsPerMmX * scale;
         m_unitY = 0.1 * dotsPerMmY * scale;
@@ -251,7 +249,7 @@ void paintRow(const ReportTable& table, const TableGeometry& geometry, FontCache
             rect.setHeight(h);
         }
         const ReportCell& cell = table.cell(row, c);
-        if (table.option() == 4 && cell.backColor != noColor)
+        if (table.printsFills() && cell.backColor != noColor)
             painter.fillRect(rect, colorOf(cell.backColor));
         if (!cell.text.isEmpty()) {
             const FontCache::Entry& font = fonts.entry(cell.fontName, int(cell.fontSize * geometry.unitY()), cell.bold);
@@ -289,24 +287,23 @@ void paintRow(const ReportTable& table, const TableGeometry& geometry, FontCache
     }
 }
 
-void paintPageNumber(QPainter& painter, const QRectF& area, double paperHeight, double dotsPerMm, int position,
-                     int number)
+void paintPageNumber(QPainter& painter, const QRectF& area, double paperHeight, double dotsPerMm,
+                     PageNumberPosition position, int number)
 {
-    if (position < 1 || position > 6)
+    if (position == PageNumberPosition::None)
         return;
     painter.save();
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(int(3.5 * dotsPerMm));
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const bool top = position <= 3;
+    const bool top = position == PageNumberPosition::TopLeft || position == PageNumberPosition::TopCenter ||
+                     position == PageNumberPosition::TopRight;
     const QRectF band = top ? QRectF(area.left(), 0, area.width(), area.top())
                             : QRectF(area.left(), area.bottom(), area.width(), paperHeight - area.bottom());
-    const int horizontal = (position - 1) % 3;
-    const Qt::Alignment flags = (horizontal == 0   ? Qt::AlignLeft
-                                 : horizontal == 1 ? Qt::AlignHCenter
-                                                   : Qt::AlignRight) |
-                                Qt::AlignVCenter;
+    const bool left = position == PageNumberPosition::TopLeft || position == PageNumberPosition::BottomLeft;
+    const bool right = position == PageNumberPosition::TopRight || position == PageNumberPosition::BottomRight;
+    const Qt::Alignment flags = (left ? Qt::AlignLeft : right ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter;
     painter.drawText(band, int(flags), toText(number));
     painter.restore();
 }
@@ -314,16 +311,19 @@ void paintPageNumber(QPainter& painter, const QRectF& area, double paperHeight, 
 
 struct ReportPages::Geometry
 {
-    Geometry(const ReportTable& source, const QRectF& area, double dpmX, double dpmY) : table(source, area, dpmX, dpmY) {}
+    Geometry(const ReportTable& source, const QRectF& area, double dpmX, double dpmY) : table(source, area, dpmX, dpmY)
+    {
+    }
     TableGeometry table;
     FontCache fonts;
 };
 
 void ReportPainter::preparePrinter(const ReportTable& table, QPrinter& printer)
 {
-    const TablePrintSettings& settings = table.printSettings();
-    printer.setPageSize(paperSize(settings.intField(1)));
-    printer.setPageOrientation(settings.intField(2) == 0 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    const PageSetup& setup = table.pageSetup();
+    printer.setPageSize(paperSize(setup.paper));
+    printer.setPageOrientation(setup.orientation == Orientation::Portrait ? QPageLayout::Portrait
+                                                                          : QPageLayout::Landscape);
     PrintPage::usePaperWithoutMargins(printer);
 }
 
@@ -331,16 +331,14 @@ ReportPages::ReportPages(std::shared_ptr<const ReportTable> table, const QPagedP
     : m_table(std::move(table))
 {
     const ReportTable& t = *m_table;
-    const TablePrintSettings& settings = t.printSettings();
+    const PageMargins& margins = t.pageSetup().margins;
     m_paper = QSizeF(device.width(), device.height());
     m_dotsPerMmX = device.logicalDpiX() / 25.4;
     m_dotsPerMmY = device.logicalDpiY() / 25.4;
-    // Margins are in 0.1 mm: left, top, right, bottom.
-    const QMarginsF margins(settings.intField(3) / 10.0, settings.intField(4) / 10.0, settings.intField(5) / 10.0,
-                            settings.intField(6) / 10.0);
+    // Margins are in 0.1 mm.
     m_area = QRectF(QPointF(0, 0), m_paper)
-                 .adjusted(margins.left() * m_dotsPerMmX, margins.top() * m_dotsPerMmY, -margins.right() * m_dotsPerMmX,
-                           -margins.bottom() * m_dotsPerMmY);
+                 .adjusted(margins.left / 10.0 * m_dotsPerMmX, margins.top / 10.0 * m_dotsPerMmY,
+                           -margins.right / 10.0 * m_dotsPerMmX, -margins.bottom / 10.0 * m_dotsPerMmY);
     if (m_area.width() < m_dotsPerMmX * 10)
         m_area.setWidth(m_dotsPerMmX * 10);
     if (m_area.height() < m_dotsPerMmY * 10)
@@ -355,15 +353,15 @@ void ReportPages::layOut()
 {
     const ReportTable& table = *m_table;
     const TableGeometry& layout = m_geometry->table;
-    const TablePrintSettings& settings = table.printSettings();
-    const int rowsPerPage = settings.intField(18);
+    const PageSetup& setup = table.pageSetup();
+    const int rowsPerPage = setup.rowsPerPage;
     const PageRows& counted = table.pageRows();
     // The header rows repeat on every further page that has counted rows, and the first of them
     // closes a broken page.
-    const int repeatFirst = settings.intField(8);
-    const int repeatLast = settings.intField(9);
+    const int repeatFirst = setup.repeatFirst;
+    const int repeatLast = setup.repeatLast;
     const bool repeats = repeatFirst >= 1 && repeatLast >= repeatFirst && repeatLast <= table.rowCount();
-    const bool closes = repeats && settings.intField(10) == 1;
+    const bool closes = repeats && setup.closesBrokenPages;
     double y = m_area.top();
     int countedOnPage = 0;
     bool freshPage = true;
@@ -436,7 +434,7 @@ void ReportPages::paintPage(int index, QPainter& painter) const
     }
     if (page.closingRow > 0)
         paintRow(table, layout, m_geometry->fonts, painter, page.closingRow, y);
-    paintPageNumber(painter, m_area, m_paper.height(), m_dotsPerMmY, table.printSettings().intField(7), index + 1);
+    paintPageNumber(painter, m_area, m_paper.height(), m_dotsPerMmY, table.pageSetup().pageNumber, index + 1);
 }
 
 void ReportPainter::paint(const ReportTable& table, QPrinter& printer)

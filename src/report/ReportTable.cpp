@@ -19,20 +19,26 @@ void shift(int& first, int& count, int position, int inserted)
 }
 } // namespace
 
-TablePrintSettings::TablePrintSettings()
+PageNumberPosition pageNumberPositionFromIndex(int index)
 {
-    for (int i = 0; i < 19; ++i)
-        m_fields.append(i == 10 ? QVariant(QString()) : QVariant(0));
-    m_fields[0] = -1;
-    for (int margin = 2; margin <= 5; ++margin)
-        m_fields[margin] = 100;
+    return index >= 1 && index <= 6 ? static_cast<PageNumberPosition>(index) : PageNumberPosition::None;
 }
 
-void TablePrintSettings::setField(int position, const QVariant& value)
+namespace {
+// A template's alignment code: horizontal (0 left, 1 centre, 2 right) + 4 × vertical (0 top,
+// 1 middle, 2 bottom).
+CellAlignment alignmentFromCode(int code)
 {
-    if (position >= 1 && position <= m_fields.size())
-        m_fields[position - 1] = value;
+    const int horizontal = code % 4;
+    const int vertical = code / 4;
+    return CellAlignment{horizontal == 1   ? HAlign::Center
+                         : horizontal == 2 ? HAlign::Right
+                                           : HAlign::Left,
+                         vertical == 0   ? VAlign::Top
+                         : vertical == 1 ? VAlign::Middle
+                                         : VAlign::Bottom};
 }
+} // namespace
 
 QByteArray ReportTable::builtInTemplate()
 {
@@ -64,14 +70,14 @@ bool ReportTable::loadTable(const QByteArray& templateBytes)
     CellStyle style;
     style.fontName = fontName;
     style.fontSize = fontSize;
-    style.alignment = alignment;
+    style.alignment = alignmentFromCode(alignment);
     m_defaultStyle = styleIndex(style);
     m_rowHeights = QVector<int>(rows, rowHeight);
     m_columnWidths = QVector<int>(columns, columnWidth);
     m_cells = QVector<StoredCell>(qsizetype(rows) * columns, StoredCell{QString(), m_defaultStyle});
-    m_printSettings.setField(8, repeatFirst);
-    m_printSettings.setField(9, repeatLast);
-    m_printSettings.setField(10, closeWithFirst);
+    m_pageSetup.repeatFirst = repeatFirst;
+    m_pageSetup.repeatLast = repeatLast;
+    m_pageSetup.closesBrokenPages = closeWithFirst == 1;
     return true;
 }
 
@@ -211,7 +217,7 @@ void ReportTable::setBackColor(const CellRange& range, int color)
     forEachCell(range, [&](CellStyle& style) { style.backColor = color; });
 }
 
-void ReportTable::setAlignment(const CellRange& range, int alignment)
+void ReportTable::setAlignment(const CellRange& range, CellAlignment alignment)
 {
     forEachCell(range, [&](CellStyle& style) { style.alignment = alignment; });
 }
@@ -228,24 +234,18 @@ void ReportTable::setColumnWidth(int firstColumn, int count, int width)
         m_columnWidths[c - 1] = width;
 }
 
-void ReportTable::setBorder(const CellRange& range, int style)
+void ReportTable::setBorder(const CellRange& range, BorderLines lines)
 {
     if (range.rows >= 1 && range.columns >= 1 && range.row <= rowCount())
-        m_borders.append({range, 1, style});
+        m_borders.append({range, lines});
 }
 
-void ReportTable::setBorder2(const CellRange& range, int style)
+QVector<BorderLines> ReportTable::bordersAt(int row, int column) const
 {
-    if (range.rows >= 1 && range.columns >= 1 && range.row <= rowCount())
-        m_borders.append({range, 2, style});
-}
-
-int ReportTable::borderStyle(int row, int column, int kind) const
-{
-    int style = -1;
+    QVector<BorderLines> lines;
     for (const ReportBorder& border : m_borders) {
-        if (border.kind == kind && border.range.contains(row, column))
-            style = border.style;
+        if (border.range.contains(row, column))
+            lines.append(border.lines);
     }
-    return style;
+    return lines;
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QVariantList>
 #include <QVector>
 #include <limits>
 
@@ -10,14 +9,25 @@
 // a print-settings record, painted page by page by ReportPainter. Rows and columns count from 1.
 // Sizes, heights, widths and margins are in 0.1 mm; colours are 0xRRGGBB values (0 is black).
 //
-// Alignment codes: horizontal (0 left, 1 centre, 2 right) + 4 × vertical (0 top, 1 middle,
-// 2 bottom); so 5 centres, 4 + a list column's alignment value follows the list, 9 is centred at the
-// bottom and 1 centred at the top.
-//
-// Border kinds and styles. setBorder: the default style boxes every cell of the range; 48 every
-// cell as well; 16 a line under every row; 32 lines between the columns and a line under the
-// range's first row; 8 a line under every row of the range (a page break mark). setBorder2: 32 a
-// line under the range's first row.
+// How a cell's text stands in it.
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+struct CellAlignment
+{
+    HAlign horizontal = HAlign::Left;
+    VAlign vertical = VAlign::Middle;
+    bool operator==(const CellAlignment&) const = default;
+};
+constexpr CellAlignment centred{HAlign::Center, VAlign::Middle};
+
+// The lines a border lays over every cell of its range.
+enum class BorderLines {
+    Box,         // all four sides of every cell
+    RowLines,    // a line under every row
+    ColumnLines, // lines between the columns and a line under the range's first row
+    PageBreak,   // a line under every row, marking where a page ends
+    HeaderLine,  // a line under the range's first row
+};
 
 struct CellRange
 {
@@ -39,7 +49,7 @@ struct ReportCell
     bool bold = false;
     int textColor = 0;
     int backColor = -1; // -1: no fill
-    int alignment = 4;
+    CellAlignment alignment;
 };
 
 // A cell's format, kept once for all cells that share it: a report has a few formats over many
@@ -51,38 +61,50 @@ struct CellStyle
     bool bold = false;
     int textColor = 0;
     int backColor = -1;
-    int alignment = 4;
+    CellAlignment alignment;
     bool operator==(const CellStyle&) const = default;
 };
 
 struct ReportBorder
 {
     CellRange range;
-    int kind = 1; // setBorder 1, setBorder2 2
-    int style = 0;
+    BorderLines lines = BorderLines::Box;
 };
 
-constexpr int defaultBorderStyle = 0;
 constexpr int noColor = -1;
 
-// The table's print settings, 19 fields by position from 1: 1 paper (an index of the paper list,
-// -1 none), 2 orientation (0 portrait, 1 landscape), 3 to 6 the left, top, right and bottom margins,
-// 7 the page-number position (0 none, 1 to 3 top left/centre/right, 4 to 6 bottom), 8 and 9 the
-// first and last of the rows repeated at the top of every further page (0: none), 10 when 1 the
-// first repeated row closes every page that breaks, 11 a text (the print job's name), 18 rows per
-// page (0 automatic), 19 the scaling (-2 fits the table to the page width). The others are kept for
-// the facility and mean nothing yet. The template gives 8 to 10.
-class TablePrintSettings
-{
-public:
-    TablePrintSettings();
-    QVariant field(int position) const { return m_fields.value(position - 1); }
-    void setField(int position, const QVariant& value);
-    int intField(int position) const { return field(position).toInt(); }
+enum class Orientation { Portrait, Landscape };
+enum class PageNumberPosition { None, TopLeft, TopCenter, TopRight, BottomLeft, BottomCenter, BottomRight };
 
-private:
-    QVariantList m_fields;
+// Margins in 0.1 mm.
+struct PageMargins
+{
+    int left = 100;
+    int top = 100;
+    int right = 100;
+    int bottom = 100;
 };
+
+// How the table goes onto paper.
+struct PageSetup
+{
+    int paper = -1; // an index of the paper list, -1 none
+    Orientation orientation = Orientation::Portrait;
+    PageMargins margins;
+    PageNumberPosition pageNumber = PageNumberPosition::None;
+    // The rows repeated at the top of every further page (0: none); the first of them closes every
+    // page that breaks when closesBrokenPages is set.
+    int repeatFirst = 0;
+    int repeatLast = 0;
+    bool closesBrokenPages = false;
+    QString jobName;
+    int rowsPerPage = 0; // 0: automatic page breaks
+    bool fitToWidth = false;
+};
+
+// The page-number choice as the settings window lists and stores it: 0 none, 1 to 3 top
+// left/centre/right, 4 to 6 bottom; anything else none.
+PageNumberPosition pageNumberPositionFromIndex(int index);
 
 // The rows that the rows-per-page setting counts, first to last, and the last of the rows after them
 // that print on the page of the last counted row (a totals row, the closing line). By default every
@@ -136,7 +158,7 @@ public:
     void setBold(const CellRange& range, bool bold);
     void setTextColor(const CellRange& range, int color);
     void setBackColor(const CellRange& range, int color);
-    void setAlignment(const CellRange& range, int alignment);
+    void setAlignment(const CellRange& range, CellAlignment alignment);
     int fontSize(int row, int column) const { return cell(row, column).fontSize; }
 
     void setRowHeight(int firstRow, int count, int height);
@@ -144,21 +166,20 @@ public:
     int rowHeight(int row) const { return m_rowHeights.value(row - 1); }
     int columnWidth(int column) const { return m_columnWidths.value(column - 1); }
 
-    void setBorder(const CellRange& range, int style = defaultBorderStyle);
-    void setBorder2(const CellRange& range, int style = defaultBorderStyle);
+    void setBorder(const CellRange& range, BorderLines lines = BorderLines::Box);
     const QVector<ReportBorder>& borders() const { return m_borders; }
-    // The style of the last border of that kind laid over the cell, -1 when none.
-    int borderStyle(int row, int column, int kind) const;
+    // The lines of every border laid over the cell, in the order they were laid.
+    QVector<BorderLines> bordersAt(int row, int column) const;
 
-    // Setting 4 prints the cells' fills; kept for the painter.
-    void setOption(int option) { m_option = option; }
-    int option() const { return m_option; }
+    // Whether the painter fills the cells' backgrounds.
+    void setPrintsFills(bool fills) { m_printsFills = fills; }
+    bool printsFills() const { return m_printsFills; }
 
     const PageRows& pageRows() const { return m_pageRows; }
     void setPageRows(const PageRows& rows) { m_pageRows = rows; }
 
-    const TablePrintSettings& printSettings() const { return m_printSettings; }
-    void setPrintSettings(const TablePrintSettings& settings) { m_printSettings = settings; }
+    const PageSetup& pageSetup() const { return m_pageSetup; }
+    void setPageSetup(const PageSetup& setup) { m_pageSetup = setup; }
 
 private:
     template <class F> void forEachCell(const CellRange& range, F change);
@@ -176,8 +197,8 @@ private:
     int m_defaultStyle = 0;
     int m_defaultRowHeight = 60;
     int m_defaultColumnWidth = 250;
-    int m_option = 0;
-    TablePrintSettings m_printSettings;
+    bool m_printsFills = false;
+    PageSetup m_pageSetup;
     PageRows m_pageRows;
 };
 Q_DECLARE_TYPEINFO(ReportTable::StoredCell, Q_RELOCATABLE_TYPE);

@@ -199,3 +199,11 @@ void PigSaleEntryWindow::savePigSale()
     reloadPigSalesIfOpen();
     destroyWindow(this);
 }
+
+PigSaleEntryWindow* openSaleForModification(int saleId)
+{
+    ProgramState& state = programState();
+    state.saleEditMode = 1;
+    state.selectedRecordId = saleId;
+    return loadWindow<PigSaleEntryWindow>(WindowMode::Modal);
+}

@@ -49,3 +49,7 @@ private:
     Connection m_connection;
     Recordset m_recordset;
 };
+
+// Opens the stored sale saleId for modification: sets the program-wide words the entry window reads
+// and loads it modal. The entry's save reloads the ledger itself.
+PigSaleEntryWindow* openSaleForModification(int saleId);

@@ -110,16 +110,13 @@ void PigSalesWindow::addPigSale()
 
 void PigSalesWindow::openSelectedSale()
 {
-    ProgramState& state = programState();
-    const int row = m_list->currentRow();
-    state.selectedRecordId = truncateToInt(textToNumber(m_list->itemText(row, 0)));
-    if (state.selectedRecordId == 0) {
+    const int saleId = truncateToInt(textToNumber(m_list->itemText(m_list->currentRow(), 0)));
+    if (saleId == 0) {
+        programState().selectedRecordId = 0;
         messageBox(QStringLiteral("未选择记录！"));
         return;
     }
-    state.saleEditMode = 1;
-    // The entry's save reloads this list itself.
-    loadWindow<PigSaleEntryWindow>(WindowMode::Modal);
+    openSaleForModification(saleId);
 }
 
 void PigSalesWindow::modifySelectedPigSale()
@@ -165,10 +162,4 @@ void PigSalesWindow::deleteSelectedPigSales()
 void PigSalesWindow::printPigSales()
 {
     printListView(this, m_list);
-}
-
-void printListView(QWidget* window, ReportListView* list)
-{
-    programState().printSourceList = PrintSource{window, list};
-    loadWindow<PrintSettingsWindow>(WindowMode::Modeless);
 }

@@ -51,6 +51,3 @@ private:
 
 // Reloads the live ledger (does nothing while none is open).
 void reloadPigSalesIfOpen();
-
-// Hands a report list view and its window to the report printing.
-void printListView(QWidget* window, ReportListView* list);

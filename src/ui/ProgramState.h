@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 class ReportListView;
@@ -13,6 +14,14 @@ struct PrintSource
 {
     QPointer<QWidget> window;
     QPointer<ReportListView> list;
+};
+
+// A report column computed from the list's columns: its header and its formula.
+struct CustomColumn
+{
+    QString name;
+    QString formula;
+    bool operator==(const CustomColumn&) const = default;
 };
 
 // The program-wide words that windows share: each opener sets them just before it loads the next
@@ -31,7 +40,7 @@ struct ProgramState
     int sheetDirty = 0;
     int saleEditMode = 0; // 0 add, 1 modify
     PrintSource printSourceList;
-    QStringList customColumns;
+    QVector<CustomColumn> customColumns;
     // The preview window the report watcher found last, 0 when none. A plain value, not a guarded
     // pointer: it stays set after that window closes until the next search, like a window handle.
     quintptr previewWindowHandle = 0;

@@ -16,14 +16,13 @@ protected:
     // A stored card opened for modification, as the directory opens it.
     SowCardWindow* openCard(const QString& farrowed = "yes")
     {
-        exec("insert into dolmarvent_kp (品种, 母猪卡号, 胎次, 配种公猪1, 配种日期1, 配种公猪2, 配种日期2, 分娩日期, 是否分娩) "
+        exec("insert into dolmarvent_kp (品种, 母猪卡号, 胎次, 配种公猪1, 配种日期1, 配种公猪2, 配种日期2, 分娩日期, "
+             "是否分娩) "
              "values ('长白', 'CB-7', 3, 'GZ-1', '2026-03-01 00:00:00', '', '2026-04-01 00:00:00', "
              "'2026-06-23 00:00:00', ?)",
              {farrowed});
         programState().companyName = "岑家猪场";
-        programState().cardEditMode = 1;
-        programState().selectedRecordId = queryValue("select id from dolmarvent_kp where 母猪卡号='CB-7'").toInt();
-        return loadWindow<SowCardWindow>(WindowMode::Modal);
+        return openCardForModification(queryValue("select id from dolmarvent_kp where 母猪卡号='CB-7'").toInt());
     }
     // The printed text, one entry per line, blanks at the ends of lines dropped.
     QStringList printedLines()

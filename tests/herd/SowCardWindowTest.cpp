@@ -65,12 +65,7 @@ protected:
         programState().cardEditMode = 0;
         return loadWindow<SowCardWindow>(WindowMode::Modal);
     }
-    SowCardWindow* openStoredCard(int id)
-    {
-        programState().cardEditMode = 1;
-        programState().selectedRecordId = id;
-        return loadWindow<SowCardWindow>(WindowMode::Modal);
-    }
+    SowCardWindow* openStoredCard(int id) { return openCardForModification(id); }
     static bool cardWindowOpen() { return findWindow<SowCardWindow>() != nullptr; }
 
     template <class T> static T* control(QWidget* window, const QString& name)

@@ -110,23 +110,10 @@ TEST(FormulaEvaluatorTest, NestsDeeplyAndStopsAtAHostileDepth)
     EXPECT_FALSE(evaluateFormula(hostile, sampleColumn).has_value());
 }
 
-TEST(CustomColumnsTest, PairsStayInStep)
+TEST(CustomColumnsTest, OnlyEmptyTextsAreRefused)
 {
-    QStringList columns;
     EXPECT_FALSE(isValidCustomColumn("", "1"));
     EXPECT_FALSE(isValidCustomColumn("a", ""));
     EXPECT_TRUE(isValidCustomColumn(" ", " "));
-    appendCustomColumn(columns, "金额", "[单价]*[重量]");
-    appendCustomColumn(columns, "金额", "1");
-    appendCustomColumn(columns, "c", "2");
-    EXPECT_EQ(customColumnCount(columns), 3);
-    removeCustomColumn(columns, 1);
-    EXPECT_EQ(columns, QStringList({"金额", "[单价]*[重量]", "c", "2"}));
-    removeCustomColumn(columns, 5);
-    EXPECT_EQ(columns.size(), 4);
-    columns.removeLast(); // an odd list: only what stands there goes
-    removeCustomColumn(columns, 1);
-    EXPECT_EQ(columns, QStringList({"金额", "[单价]*[重量]"}));
-    EXPECT_EQ(customColumnFormula(columns, 0), "[单价]*[重量]");
 }
 } // namespace

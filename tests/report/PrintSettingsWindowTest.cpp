@@ -110,7 +110,7 @@ private:
 
 TEST_F(PrintSettingsWindowTest, OpensWithTheListsColumnsAndTheFormsDefaults)
 {
-    programState().customColumns = {"旧", "1"};
+    programState().customColumns = {{"旧", "1"}};
     open();
     EXPECT_EQ(window->windowTitle(), "打印预览设置");
     EXPECT_TRUE(window->isVisible());
@@ -282,7 +282,8 @@ TEST_F(PrintSettingsWindowTest, FormulaWindowAddsAndTheMenuDeletesCustomColumns)
     findWindow<FormulaWindow>()->findChild<QLineEdit*>("新列名编辑框")->setText("丢弃");
     findWindow<FormulaWindow>()->findChild<QPushButton*>("取消")->click();
     processEvents();
-    EXPECT_EQ(programState().customColumns, QStringList({"双倍", "2*[金额]", "金额", "[头数]+1", "双倍", "3"}));
+    EXPECT_EQ(programState().customColumns,
+              (QVector<CustomColumn>{{"双倍", "2*[金额]"}, {"金额", "[头数]+1"}, {"双倍", "3"}}));
     QListWidget* names = control<QListWidget>("新列列表框");
     ASSERT_EQ(names->count(), 3);
     EXPECT_EQ(items(statistics()).mid(5), QStringList({"双倍", "金额", "双倍"}));
@@ -297,11 +298,11 @@ TEST_F(PrintSettingsWindowTest, FormulaWindowAddsAndTheMenuDeletesCustomColumns)
     // The custom 金额 takes every 金额 of the statistics list with it, the printed column's too.
     names->setCurrentRow(1);
     deleteAction->trigger();
-    EXPECT_EQ(programState().customColumns, QStringList({"双倍", "2*[金额]", "双倍", "3"}));
+    EXPECT_EQ(programState().customColumns, (QVector<CustomColumn>{{"双倍", "2*[金额]"}, {"双倍", "3"}}));
     EXPECT_EQ(items(statistics()), QStringList({"序号", "日期", "头数", "备注", "双倍", "双倍"}));
     names->setCurrentRow(0);
     deleteAction->trigger();
-    EXPECT_EQ(programState().customColumns, QStringList({"双倍", "3"}));
+    EXPECT_EQ(programState().customColumns, (QVector<CustomColumn>{{"双倍", "3"}}));
     EXPECT_EQ(items(statistics()), QStringList({"序号", "日期", "头数", "备注"}));
     EXPECT_EQ(names->count(), 1);
 }
@@ -376,12 +377,12 @@ TEST_F(PrintSettingsWindowTest, PreviewBuildsTheReportFromTheOptions)
     EXPECT_EQ(t.cell(4, 3).backColor, 0xDEDFCE); // the preset header colour
     EXPECT_EQ(t.cell(5, 3).backColor, 0xEFEFDE);
     EXPECT_EQ(t.cell(5, 3).fontSize, 30);
-    EXPECT_EQ(t.borderStyle(4, 3, 2), 32);
-    EXPECT_EQ(t.borderStyle(6, 3, 1), 16);
-    EXPECT_EQ(t.printSettings().intField(1), 2);
-    EXPECT_EQ(t.printSettings().intField(2), 1); // no orientation chosen: landscape
-    EXPECT_EQ(t.printSettings().intField(7), 5);
-    EXPECT_EQ(t.printSettings().intField(18), 20);
+    EXPECT_EQ(t.bordersAt(4, 3), (QVector<BorderLines>{BorderLines::RowLines, BorderLines::HeaderLine}));
+    EXPECT_EQ(t.bordersAt(6, 3), QVector<BorderLines>{BorderLines::RowLines});
+    EXPECT_EQ(t.pageSetup().paper, 2);
+    EXPECT_EQ(t.pageSetup().orientation, Orientation::Landscape); // no orientation chosen
+    EXPECT_EQ(t.pageSetup().pageNumber, PageNumberPosition::BottomCenter);
+    EXPECT_EQ(t.pageSetup().rowsPerPage, 20);
     EXPECT_EQ(t.cellText(t.rowCount() - 2, 1), "备注一");
 }
 
@@ -490,7 +491,7 @@ TEST_F(PrintSettingsWindowTest, AnOpenPreviewChangesNothingOfTheSetUp)
     QWidget preview;
     preview.setWindowTitle("打印预览");
     preview.show();
-    programState().customColumns = {"旧", "1"};
+    programState().customColumns = {{"旧", "1"}};
     open();
     EXPECT_EQ(columns()->itemCount(), 6);
     EXPECT_EQ(control<QLineEdit>("标题")->text(), "存过的标题");
@@ -518,7 +519,7 @@ TEST_F(PrintSettingsWindowTest, NumbersOfTheBoxesAreReadAsFarAsTheyAreNumbers)
         control<QLineEdit>("字体大小")->setText(QString(c.text).isEmpty() ? "30" : c.text);
         control<QCheckBox>("保存配置")->setChecked(false);
         click("打印预览");
-        EXPECT_EQ(report().printSettings().intField(18), c.value) << c.text;
+        EXPECT_EQ(report().pageSetup().rowsPerPage, c.value) << c.text;
         if (!QString(c.text).isEmpty()) {
             EXPECT_EQ(report().cell(5, 2).fontSize, c.value) << c.text;
         }

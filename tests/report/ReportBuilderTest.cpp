@@ -23,7 +23,7 @@ protected:
 TEST_F(ReportBuilderTest, LaysOutTitleDateFrameHeaderAndRows)
 {
     ReportRequest r = request();
-    r.titleFont = {"黑体", "255", "1", "39.6"};
+    r.titleFont = {"黑体", 255, true, 39.6};
     const ReportTable t = build(r);
     // Frame column, 日期, 头数, 金额, frame column; title, date, top line, header, 3 rows, bottom line.
     ASSERT_EQ(t.columnCount(), 5);
@@ -36,7 +36,7 @@ TEST_F(ReportBuilderTest, LaysOutTitleDateFrameHeaderAndRows)
     EXPECT_TRUE(t.cell(1, 2).bold);
     EXPECT_EQ(t.rowHeight(1), 117);
     EXPECT_EQ(t.cellText(2, 2), "打印日期:2026年3月5日");
-    EXPECT_EQ(t.cell(2, 2).alignment, 9);
+    EXPECT_EQ(t.cell(2, 2).alignment, (CellAlignment{HAlign::Center, VAlign::Bottom}));
     EXPECT_EQ(t.cell(2, 2).fontSize, 30); // the template's size
     EXPECT_EQ(rowTexts(t, 4), QStringList({"", "日期", "头数", "金额", ""}));
     EXPECT_EQ(rowTexts(t, 6), QStringList({"", "2026-03-02", "5", "800", ""}));
@@ -47,10 +47,10 @@ TEST_F(ReportBuilderTest, LaysOutTitleDateFrameHeaderAndRows)
     EXPECT_EQ(t.columnWidth(3), 165);
     EXPECT_EQ(t.columnWidth(4), 231);
     EXPECT_EQ(t.columnWidth(5), 1);
-    EXPECT_EQ(t.cell(5, 2).alignment, 4); // left
-    EXPECT_EQ(t.cell(5, 3).alignment, 6); // right
-    EXPECT_EQ(t.cell(5, 4).alignment, 5); // centred
-    EXPECT_EQ(t.cell(4, 3).alignment, 5);
+    EXPECT_EQ(t.cell(5, 2).alignment, (CellAlignment{HAlign::Left, VAlign::Middle}));
+    EXPECT_EQ(t.cell(5, 3).alignment, (CellAlignment{HAlign::Right, VAlign::Middle}));
+    EXPECT_EQ(t.cell(5, 4).alignment, centred);
+    EXPECT_EQ(t.cell(4, 3).alignment, centred);
     EXPECT_TRUE(t.cell(4, 3).bold);
     // The frame: black lines of height 1 above the header and under the last row, black columns.
     EXPECT_EQ(t.rowHeight(3), 1);
@@ -63,22 +63,23 @@ TEST_F(ReportBuilderTest, LaysOutTitleDateFrameHeaderAndRows)
     }
     EXPECT_EQ(t.cell(5, 3).backColor, noColor);
     // Page settings.
-    EXPECT_EQ(t.printSettings().intField(1), -1);
-    for (int f = 3; f <= 6; ++f)
-        EXPECT_EQ(t.printSettings().intField(f), 180);
-    EXPECT_EQ(t.printSettings().intField(18), 0);
-    EXPECT_EQ(t.printSettings().intField(19), -2);
-    EXPECT_EQ(t.option(), 4);
+    const PageSetup& page = t.pageSetup();
+    EXPECT_EQ(page.paper, -1);
+    for (const int margin : {page.margins.left, page.margins.top, page.margins.right, page.margins.bottom})
+        EXPECT_EQ(margin, 180);
+    EXPECT_EQ(page.rowsPerPage, 0);
+    EXPECT_TRUE(page.fitToWidth);
+    EXPECT_TRUE(t.printsFills());
 }
 
 TEST_F(ReportBuilderTest, SerialAndCustomColumnsWithColumnSums)
 {
     // 备注 is not printed, and a reference may still use it; a failed formula shows the mark.
-    programState().customColumns = {"双倍", "[金额]*2", "加一", "[头数]+1", "坏", "1/0", "备注值", "[备注]+1"};
+    programState().customColumns = {{"双倍", "[金额]*2"}, {"加一", "[头数]+1"}, {"坏", "1/0"}, {"备注值", "[备注]+1"}};
     list->setItemText(0, 5, "6.85 元/斤");
     ReportRequest r = request({1, 2, 3, 4});
-    r.serialColumn = 1;
-    r.totals = {"二", "重量", "加一", "没有这列", "坏"};
+    r.serialColumn = true;
+    r.totals = {TotalsMode::ColumnSums, {"重量", "加一", "没有这列", "坏"}};
     const ReportTable t = build(r);
     // Frame, 序号, 日期, 头数, 重量, 金额, 双倍, 加一, 坏, 备注值, frame.
     ASSERT_EQ(t.columnCount(), 11);
@@ -88,24 +89,24 @@ TEST_F(ReportBuilderTest, SerialAndCustomColumnsWithColumnSums)
               QStringList({"", "1", "2026-03-01", "10", "1.5", "1200.5", "2401", "11", "错误", "7.85", ""}));
     EXPECT_EQ(rowTexts(t, 7), QStringList({"", "3", "2026-03-03", "8", "2.7", "abc", "0", "9", "错误", "1", ""}));
     EXPECT_EQ(t.columnWidth(2), 130);
-    EXPECT_EQ(t.cell(6, 2).alignment, 5);
-    EXPECT_EQ(t.cell(6, 7).alignment, 5);
+    EXPECT_EQ(t.cell(6, 2).alignment, centred);
+    EXPECT_EQ(t.cell(6, 7).alignment, centred);
     EXPECT_EQ(t.columnWidth(7), 250); // a custom column keeps the width of inserted columns
     // Exact sums; a column holding the mark totals to the mark; the label in the serial column.
     EXPECT_EQ(rowTexts(t, 8), QStringList({"", "统 计", "", "", "5.7", "", "", "26", "错误", "", ""}));
     EXPECT_TRUE(t.cell(8, 3).bold);
-    EXPECT_EQ(t.cell(8, 3).alignment, 5);
+    EXPECT_EQ(t.cell(8, 3).alignment, centred);
     EXPECT_EQ(t.rowHeight(9), 1); // bottom line under the totals row
     EXPECT_EQ(t.rowCount(), 9);
     // The list of custom columns is only read.
-    EXPECT_EQ(programState().customColumns.size(), 8);
+    EXPECT_EQ(programState().customColumns.size(), 4);
 }
 
 TEST_F(ReportBuilderTest, TheStatisticLabelStandsInTheFirstColumnWithAWidth)
 {
     // Printed: the zero-width id column, 头数 (summed), 金额: the label goes to 金额.
     ReportRequest r = request({0, 2, 4});
-    r.totals = {"二", "头数"};
+    r.totals = {TotalsMode::ColumnSums, {"头数"}};
     const ReportTable t = build(r);
     EXPECT_EQ(rowTexts(t, 8), QStringList({"", "", "23", "统 计", ""}));
 }
@@ -149,7 +150,7 @@ TEST_F(ReportBuilderTest, RecordCountRowAndEmptyLists)
     for (int i = 0; i < 9; ++i)
         addRow({QString::number(i + 4), "2026-04-01", "1", "1", "1", ""});
     ReportRequest r = request();
-    r.totals = {"一"};
+    r.totals = {TotalsMode::RecordCount, {}};
     ReportTable t = build(r);
     // 12 items: the count row is row 17, shifted right by the frame column.
     EXPECT_EQ(t.cellText(17, 2), " 合计共 12 条记录");
@@ -173,13 +174,13 @@ TEST_F(ReportBuilderTest, RemarksKeepTheirSizeWhileTheBodyTakesItsOwn)
     ReportRequest r = request();
     r.remarks = "第一行\r\n第二行";
     r.bodyFontSize = 40;
-    r.totals = {"一"};
+    r.totals = {TotalsMode::RecordCount, {}};
     const ReportTable t = build(r);
     // ... 3 data rows (5-7), count row 8, bottom line 9, remarks 10-12.
     ASSERT_EQ(t.rowCount(), 12);
     EXPECT_EQ(t.cellText(10, 1), "第一行\r\n第二行");
     EXPECT_EQ(t.cell(10, 1).fontSize, 30);
-    EXPECT_EQ(t.cell(10, 1).alignment, 1);
+    EXPECT_EQ(t.cell(10, 1).alignment, (CellAlignment{HAlign::Center, VAlign::Top}));
     EXPECT_EQ(*t.mergeAt(12, 3), (CellRange{10, 1, 3, 4}));
     EXPECT_EQ(t.rowHeight(12), 150);
     for (int row = 4; row <= 8; ++row)
@@ -192,8 +193,8 @@ TEST_F(ReportBuilderTest, ColourSchemesPaintRowsOrColumns)
 {
     addRow({"4", "2026-03-04", "1", "1", "1", ""});
     ReportRequest r = request();
-    r.totals = {"一"};
-    r.colorScheme = {2, 0x111111, 0x222222, 0x333333};
+    r.totals = {TotalsMode::RecordCount, {}};
+    r.colorScheme = {ColorKind::CustomRows, 0x111111, 0x222222, 0x333333};
     ReportTable t = build(r);
     EXPECT_EQ(t.cell(4, 2).backColor, 0x111111);
     EXPECT_EQ(t.cell(5, 3).backColor, 0x222222);
@@ -203,43 +204,48 @@ TEST_F(ReportBuilderTest, ColourSchemesPaintRowsOrColumns)
     EXPECT_EQ(t.cell(9, 2).backColor, 0x111111); // the count row
     EXPECT_EQ(t.cell(5, 5).backColor, 0);        // the right frame column stays black
 
-    r.serialColumn = 1;
-    r.totals = {"零"};
-    r.colorScheme = {3, 0x111111, 0x222222, 0x333333};
+    r.serialColumn = true;
+    r.totals = {TotalsMode::None, {}};
+    r.colorScheme = {ColorKind::CustomColumns, 0x111111, 0x222222, 0x333333};
     t = build(r);
     EXPECT_EQ(t.cell(5, 2).backColor, 0x222222); // the serial column is column 1: odd
     EXPECT_EQ(t.cell(5, 3).backColor, 0x333333);
     EXPECT_EQ(t.cell(8, 4).backColor, 0x222222);
 
-    r.colorScheme = {1, 0x111111, 0x222222, 0};
+    r.colorScheme = {ColorKind::Preset, 0x111111, 0x222222, 0};
     r.rowsPerPage = 2; // the mark under the first page's last data row
     t = build(r);
     EXPECT_EQ(t.cell(7, 3).backColor, 0x222222);
-    EXPECT_EQ(t.borderStyle(6, 3, 1), 8);
-    EXPECT_EQ(t.borderStyle(7, 3, 1), -1);
+    EXPECT_EQ(t.bordersAt(6, 3), QVector<BorderLines>{BorderLines::PageBreak});
+    EXPECT_TRUE(t.bordersAt(7, 3).isEmpty());
     r.rowsPerPage = 0;
     t = build(r);
     for (const ReportBorder& border : t.borders())
-        EXPECT_NE(border.style, 8);
+        EXPECT_NE(border.lines, BorderLines::PageBreak);
 }
 
 TEST_F(ReportBuilderTest, LineStylesGiveTheirBorders)
 {
+    using L = BorderLines;
     struct Case
     {
-        int lineStyle;
-        int kind1Data;
-        int kind2Header;
-        int kind2Data;
+        LineStyle lineStyle;
+        QVector<BorderLines> header; // over a header cell
+        QVector<BorderLines> data;   // over a data cell
     };
-    for (const Case c :
-         {Case{0, -1, -1, -1}, Case{1, 48, -1, -1}, Case{2, -1, 32, 32}, Case{3, 16, 32, -1}, Case{4, 32, -1, -1}}) {
+    const Case cases[] = {
+        {LineStyle::None, {}, {}},
+        {LineStyle::EveryCell, {L::Box}, {L::Box}},
+        {LineStyle::HeaderLine, {L::HeaderLine}, {L::HeaderLine}},
+        {LineStyle::RowLines, {L::RowLines, L::HeaderLine}, {L::RowLines}},
+        {LineStyle::ColumnLines, {L::ColumnLines}, {L::ColumnLines}},
+    };
+    for (const Case& c : cases) {
         ReportRequest r = request();
         r.lineStyle = c.lineStyle;
         const ReportTable t = build(r);
-        EXPECT_EQ(t.borderStyle(6, 3, 1), c.kind1Data) << c.lineStyle;
-        EXPECT_EQ(t.borderStyle(4, 3, 2), c.kind2Header) << c.lineStyle;
-        EXPECT_EQ(t.borderStyle(6, 3, 2), c.kind2Data) << c.lineStyle;
+        EXPECT_EQ(t.bordersAt(4, 3), c.header) << int(c.lineStyle);
+        EXPECT_EQ(t.bordersAt(6, 3), c.data) << int(c.lineStyle);
     }
 }
 
@@ -247,14 +253,14 @@ TEST_F(ReportBuilderTest, PageSettingsFollowTheRequest)
 {
     ReportRequest r = request();
     r.paperIndex = 3;
-    r.orientation = 1;
-    r.pageNumberPosition = 5;
+    r.orientation = Orientation::Landscape;
+    r.pageNumberPosition = PageNumberPosition::BottomCenter;
     r.rowsPerPage = 25;
     const ReportTable t = build(r);
-    EXPECT_EQ(t.printSettings().intField(1), 3);
-    EXPECT_EQ(t.printSettings().intField(2), 1);
-    EXPECT_EQ(t.printSettings().intField(7), 5);
-    EXPECT_EQ(t.printSettings().intField(18), 25);
+    EXPECT_EQ(t.pageSetup().paper, 3);
+    EXPECT_EQ(t.pageSetup().orientation, Orientation::Landscape);
+    EXPECT_EQ(t.pageSetup().pageNumber, PageNumberPosition::BottomCenter);
+    EXPECT_EQ(t.pageSetup().rowsPerPage, 25);
 }
 
 TEST_F(ReportBuilderTest, ABadTemplateLoadsNothing)

@@ -43,7 +43,7 @@ protected:
         ReportRequest r;
         r.sourceList = programState().printSourceList;
         r.title = "生猪出栏表";
-        r.titleFont = {"宋体", "0", "1", "66"};
+        r.titleFont = {"宋体", 0, true, 66};
         r.dateText = "打印日期:2026年3月5日";
         r.columns = columns;
         r.customColumns = &programState().customColumns;

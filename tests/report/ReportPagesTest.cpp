@@ -45,17 +45,18 @@ TEST_F(ReportPagesTest, RowsPerPageCountsDataRowsOnly)
     {
         int extraRows; // beside the fixture's three
         int rowsPerPage;
-        const char* totals;
+        TotalsMode totals;
         bool remarks;
         QVector<int> dataRowsPerPage;
     };
     const Case cases[] = {
-        {1, 12, "零", true, {4}},                                 // four sales, a header and remarks: one page
-        {1, 2, "零", false, {2, 2}},                              // the title, date and header are not counted
-        {7, 5, "二", true, {5, 5}},                               // the totals row stays with the last data row
-        {8, 5, "一", false, {5, 5, 1}},                           // a last page of one row still has it
-        {0, 1, "一", true, {1, 1, 1}},  {0, 0, "零", false, {3}}, // automatic: one page while the rows fit
-        {117, 0, "二", true, {}},                                 // automatic, checked below by page height only
+        {1, 12, TotalsMode::None, true, {4}},              // four sales, a header and remarks: one page
+        {1, 2, TotalsMode::None, false, {2, 2}},           // the title, date and header are not counted
+        {7, 5, TotalsMode::ColumnSums, true, {5, 5}},      // the totals row stays with the last data row
+        {8, 5, TotalsMode::RecordCount, false, {5, 5, 1}}, // a last page of one row still has it
+        {0, 1, TotalsMode::RecordCount, true, {1, 1, 1}},
+        {0, 0, TotalsMode::None, false, {3}},       // automatic: one page while the rows fit
+        {117, 0, TotalsMode::ColumnSums, true, {}}, // automatic, checked below by page height only
     };
     for (const Case& c : cases) {
         list->clear();
@@ -65,7 +66,7 @@ TEST_F(ReportPagesTest, RowsPerPageCountsDataRowsOnly)
         addRows(c.extraRows);
         ReportRequest r = request();
         r.rowsPerPage = c.rowsPerPage;
-        r.totals = {QString::fromUtf8(c.totals), "头数"};
+        r.totals = {c.totals, {"头数"}};
         r.remarks = c.remarks ? "备注" : "";
         const QVector<QStringList> pages = pagesOf(r);
         if (c.dataRowsPerPage.isEmpty()) {

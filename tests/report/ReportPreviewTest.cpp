@@ -154,16 +154,16 @@ TEST_F(ReportPreviewTest, WithoutAPreviewTheFirstTickFreesTheWindow)
 
 TEST_F(ReportPreviewTest, PrintsTheReportAsThePreviewShowsIt)
 {
-    programState().customColumns = {"双倍", "[金额]*2"};
+    programState().customColumns = {{"双倍", "[金额]*2"}};
     ReportRequest r = request({1, 2, 3, 4});
-    r.serialColumn = 1;
-    r.totals = {"二", "头数"};
-    r.orientation = 1;
+    r.serialColumn = true;
+    r.totals = {TotalsMode::ColumnSums, {"头数"}};
+    r.orientation = Orientation::Landscape;
     r.paperIndex = 2;
-    r.lineStyle = 1;
-    r.pageNumberPosition = 5;
+    r.lineStyle = LineStyle::EveryCell;
+    r.pageNumberPosition = PageNumberPosition::BottomCenter;
     r.remarks = "仅供内部使用";
-    r.colorScheme = {1, 0xDECEDF, 0xDEEFEF, 0};
+    r.colorScheme = {ColorKind::Preset, 0xDECEDF, 0xDEEFEF, 0};
     buildReport(r);
     const QString pdf = printPreview();
     ASSERT_FALSE(pdf.isEmpty());
@@ -184,8 +184,8 @@ TEST_F(ReportPreviewTest, PagesBreakAfterTheRowsPerPageWithTheirNumbers)
     ReportRequest r = request();
     r.rowsPerPage = 10;
     r.paperIndex = 3;
-    r.orientation = 0;
-    r.pageNumberPosition = 6;
+    r.orientation = Orientation::Portrait;
+    r.pageNumberPosition = PageNumberPosition::BottomRight;
     buildReport(r);
     const QString pdf = printPreview();
     // 30 data rows, 10 a page: the title, date, header and closing line are not counted.
@@ -212,13 +212,13 @@ TEST_F(ReportPreviewTest, ALedgerWithFormulasTotalsLongTextsAndPages)
     for (int i = 0; i < 40; ++i)
         addRow({QString::number(i + 1), QString("2026-04-%1").arg(i % 28 + 1, 2, 10, QChar('0')), "2", "120斤",
                 "6.85 元/斤", i == 3 ? "客户要求下次提前一周通知，运输车辆由买方负责安排，付款分两次结清" : "现结"});
-    programState().customColumns = {"算得金额", "[重量]*[金额]", "每头", "[重量]/[头数]", "坏", "[重量]/0"};
+    programState().customColumns = {{"算得金额", "[重量]*[金额]"}, {"每头", "[重量]/[头数]"}, {"坏", "[重量]/0"}};
     ReportRequest r = request({1, 2, 3, 4, 5});
-    r.serialColumn = 1;
-    r.lineStyle = 1;
+    r.serialColumn = true;
+    r.lineStyle = LineStyle::EveryCell;
     r.rowsPerPage = 15;
-    r.pageNumberPosition = 5;
-    r.totals = {"二", "头数", "算得金额", "坏"};
+    r.pageNumberPosition = PageNumberPosition::BottomCenter;
+    r.totals = {TotalsMode::ColumnSums, {"头数", "算得金额", "坏"}};
     r.remarks = "制表：财务室";
     buildReport(r);
     const QString pdf = printPreview();
