@@ -6,7 +6,11 @@
 #include "platform/Text.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -30,20 +34,105 @@ constexpr int typeBits = 3;
 constexpr quint32 typeMask = (1u << typeBits) - 1;
 // A length this large or larger is written in front of the bytes in the pool.
 constexpr quint32 longLength = 0xffffffffu >> typeBits;
+
+// The common size of a row store's blocks, and how many dropped blocks are kept for the next read:
+// enough for a ledger of some hundred thousand rows, little next to what such a ledger holds.
+constexpr qsizetype blockSize = 256 * 1024;
+constexpr std::size_t reserveBlocks = 160;
+
+std::mutex reserveMutex;
+std::vector<char*>& reserve()
+{
+    static std::vector<char*> blocks;
+    return blocks;
+}
 } // namespace
+
+RowStore::Block::Block(qsizetype size) : m_data(nullptr), m_size(size)
+{
+    if (size == blockSize) {
+        std::lock_guard<std::mutex> lock(reserveMutex);
+        if (!reserve().empty()) {
+            m_data = reserve().back();
+            reserve().pop_back();
+        }
+    }
+    if (!m_data)
+        m_data = static_cast<char*>(std::malloc(std::size_t(size)));
+    if (!m_data)
+        throw std::bad_alloc();
+}
+
+RowStore::Block::~Block()
+{
+    if (!m_data)
+        return;
+    if (m_size == blockSize) {
+        std::lock_guard<std::mutex> lock(reserveMutex);
+        if (reserve().size() < reserveBlocks) {
+            reserve().push_back(m_data);
+            return;
+        }
+    }
+    std::free(m_data);
+}
+
+RowStore::RowStore(const RowStore& other)
+    : m_columnCount(other.m_columnCount), m_rowCount(other.m_rowCount), m_rowsPerBlock(other.m_rowsPerBlock),
+      m_poolUsed(other.m_poolUsed)
+{
+    const auto copyBlocks = [](const std::vector<Block>& from, std::vector<Block>& to) {
+        to.reserve(from.size());
+        for (const Block& block : from) {
+            to.emplace_back(block.size());
+            std::memcpy(to.back().data(), block.data(), std::size_t(block.size()));
+        }
+    };
+    copyBlocks(other.m_cellBlocks, m_cellBlocks);
+    copyBlocks(other.m_poolBlocks, m_poolBlocks);
+}
+
+RowStore& RowStore::operator=(const RowStore& other)
+{
+    if (this != &other)
+        *this = RowStore(other);
+    return *this;
+}
 
 void RowStore::reset(int columnCount)
 {
     m_columnCount = columnCount;
-    m_values = {};
-    m_meta = {};
-    m_pool = {};
+    m_rowCount = 0;
+    m_rowsPerBlock = int(std::max<qsizetype>(1, blockSize / rowBytes()));
+    m_cellBlocks.clear();
+    m_poolBlocks.clear();
+    m_poolUsed = 0;
 }
 
-void RowStore::copyRow(qsizetype first, sqlite3_stmt* stmt)
+char* RowStore::poolSpace(qsizetype size, qint64* at)
 {
-    qint64* values = m_values.data() + first;
-    quint32* meta = m_meta.data() + first;
+    if (size > blockSize) {
+        // A block of its own; the texts after it start a new block.
+        m_poolBlocks.emplace_back(size);
+        m_poolUsed = size;
+        *at = qint64(m_poolBlocks.size() - 1) << 32;
+        return m_poolBlocks.back().data();
+    }
+    if (m_poolBlocks.empty() || m_poolUsed + size > m_poolBlocks.back().size()) {
+        m_poolBlocks.emplace_back(blockSize);
+        m_poolUsed = 0;
+    }
+    *at = (qint64(m_poolBlocks.size() - 1) << 32) | m_poolUsed;
+    char* space = m_poolBlocks.back().data() + m_poolUsed;
+    m_poolUsed += size;
+    return space;
+}
+
+void RowStore::copyRow(int row, sqlite3_stmt* stmt)
+{
+    qint64* values = rowStart(row);
+    quint32* meta = metaStart(row);
+    values[0] = sqlite3_column_int64(stmt, 0);
     for (int c = 0; c < m_columnCount; ++c) {
         int type = sqlite3_column_type(stmt, c + 1);
         qint64 value = 0;
@@ -62,61 +151,66 @@ void RowStore::copyRow(qsizetype first, sqlite3_stmt* stmt)
             const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c + 1))
                                                    : sqlite3_column_blob(stmt, c + 1);
             const qint64 size = sqlite3_column_bytes(stmt, c + 1);
-            value = m_pool.size();
             if (size >= qint64(longLength)) {
                 length = longLength;
-                m_pool.append(reinterpret_cast<const char*>(&size), sizeof size);
+                char* space = poolSpace(qsizetype(sizeof size + size), &value);
+                std::memcpy(space, &size, sizeof size);
+                std::memcpy(space + sizeof size, data, std::size_t(size));
             } else {
                 length = quint32(size);
+                if (size > 0)
+                    std::memcpy(poolSpace(size, &value), data, std::size_t(size));
             }
-            m_pool.append(static_cast<const char*>(data), size);
             break;
         }
         default:
             type = 0;
         }
-        values[c] = value;
+        values[1 + c] = value;
         meta[c] = (length << typeBits) | quint32(type);
     }
 }
 
 void RowStore::appendRow(sqlite3_stmt* stmt)
 {
-    const qsizetype first = m_meta.size();
-    m_values.resize(first + m_columnCount);
-    m_meta.resize(first + m_columnCount);
-    copyRow(first, stmt);
+    const int row = m_rowCount;
+    if (row / m_rowsPerBlock >= int(m_cellBlocks.size()))
+        m_cellBlocks.emplace_back(blockSize);
+    ++m_rowCount;
+    copyRow(row, stmt);
 }
 
 void RowStore::replaceRow(int row, sqlite3_stmt* stmt)
 {
     // The old texts stay in the pool unused; a recordset lives only as long as its window's work.
-    copyRow(cellIndex(row, 0), stmt);
+    copyRow(row, stmt);
 }
 
 int RowStore::type(int row, int column) const
 {
-    return holds(row, column) ? int(m_meta.at(cellIndex(row, column)) & typeMask) : 0;
+    return holds(row, column) ? int(metaStart(row)[column] & typeMask) : 0;
 }
 
 double RowStore::real(int row, int column) const
 {
     double value;
-    const qint64 bits = m_values.at(cellIndex(row, column));
+    const qint64 bits = integer(row, column);
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
 QByteArrayView RowStore::bytes(int row, int column) const
 {
-    const qsizetype cell = cellIndex(row, column);
-    qint64 offset = m_values.at(cell);
-    qint64 length = m_meta.at(cell) >> typeBits;
+    qint64 length = metaStart(row)[column] >> typeBits;
+    if (length == 0)
+        return QByteArrayView("", 0);
+    const qint64 at = integer(row, column);
+    const char* data = m_poolBlocks[std::size_t(at >> 32)].data() + (at & 0xffffffff);
     if (length == longLength) {
-        std::memcpy(&length, m_pool.constData() + offset, sizeof length);
-        offset += sizeof length;
+        std::memcpy(&length, data, sizeof length);
+        data += sizeof length;
     }
-    return QByteArrayView(m_pool.constData() + offset, length);
+    return QByteArrayView(data, length);
 }
 
 QVariant RowStore::value(int row, int column) const
@@ -279,7 +373,6 @@ bool Recordset::openRecordset(const QString& source, int, const QVariantList& pa
     }
     rows->m_rows.reset(count - 1);
     while (select.step()) {
-        rows->m_rowids.append(sqlite3_column_int64(select.handle(), 0));
         rows->m_rows.appendRow(select.handle());
     }
     if (select.failed()) {
@@ -536,7 +629,6 @@ bool Recordset::readRow(qint64 rowid, int row)
     }
     RecordRows& rows = writableRows();
     if (row < 0) {
-        rows.m_rowids.append(rowid);
         rows.m_rows.appendRow(select.handle());
     } else {
         rows.m_rows.replaceRow(row, select.handle());
