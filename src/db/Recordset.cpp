@@ -30,14 +30,19 @@ QString columnKey(const QString& column)
 } // namespace
 
 namespace {
-constexpr int typeBits = 3;
-constexpr quint32 typeMask = (1u << typeBits) - 1;
-// A length this large or larger is written in front of the bytes in the pool.
-constexpr quint32 longLength = 0xffffffffu >> typeBits;
+constexpr quint8 typeMask = 0x7;
+constexpr quint8 inlineFlag = 0x8;
+constexpr int inlineLengthShift = 4;
+// A pooled text's cell: the block number in the high 24 bits, the offset in the block in the next
+// 18 bits (blocks are 256 KiB), the length in the low 22 bits. A length this large or larger is
+// written in front of the bytes, in a block of their own.
+constexpr int offsetBits = 18;
+constexpr int lengthBits = 22;
+constexpr qint64 longLength = (qint64(1) << lengthBits) - 1;
 
 // The common size of a row store's blocks, and how many dropped blocks are kept for the next read:
 // enough for a ledger of some hundred thousand rows, little next to what such a ledger holds.
-constexpr qsizetype blockSize = 256 * 1024;
+constexpr qsizetype blockSize = qsizetype(1) << offsetBits;
 constexpr std::size_t reserveBlocks = 160;
 
 std::mutex reserveMutex;
@@ -115,14 +120,14 @@ char* RowStore::poolSpace(qsizetype size, qint64* at)
         // A block of its own; the texts after it start a new block.
         m_poolBlocks.emplace_back(size);
         m_poolUsed = size;
-        *at = qint64(m_poolBlocks.size() - 1) << 32;
+        *at = qint64(m_poolBlocks.size() - 1) << (offsetBits + lengthBits);
         return m_poolBlocks.back().data();
     }
     if (m_poolBlocks.empty() || m_poolUsed + size > m_poolBlocks.back().size()) {
         m_poolBlocks.emplace_back(blockSize);
         m_poolUsed = 0;
     }
-    *at = (qint64(m_poolBlocks.size() - 1) << 32) | m_poolUsed;
+    *at = (qint64(m_poolBlocks.size() - 1) << (offsetBits + lengthBits)) | (qint64(m_poolUsed) << lengthBits);
     char* space = m_poolBlocks.back().data() + m_poolUsed;
     m_poolUsed += size;
     return space;
@@ -131,12 +136,12 @@ char* RowStore::poolSpace(qsizetype size, qint64* at)
 void RowStore::copyRow(int row, sqlite3_stmt* stmt)
 {
     qint64* values = rowStart(row);
-    quint32* meta = metaStart(row);
+    quint8* types = typesStart(row);
     values[0] = sqlite3_column_int64(stmt, 0);
     for (int c = 0; c < m_columnCount; ++c) {
         int type = sqlite3_column_type(stmt, c + 1);
         qint64 value = 0;
-        quint32 length = 0;
+        quint8 flags = 0;
         switch (type) {
         case SQLITE_INTEGER:
             value = sqlite3_column_int64(stmt, c + 1);
@@ -151,15 +156,18 @@ void RowStore::copyRow(int row, sqlite3_stmt* stmt)
             const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c + 1))
                                                    : sqlite3_column_blob(stmt, c + 1);
             const qint64 size = sqlite3_column_bytes(stmt, c + 1);
-            if (size >= qint64(longLength)) {
-                length = longLength;
+            if (size <= qint64(sizeof value)) {
+                flags = quint8(inlineFlag | (size << inlineLengthShift));
+                if (size > 0)
+                    std::memcpy(&value, data, std::size_t(size));
+            } else if (size >= longLength) {
                 char* space = poolSpace(qsizetype(sizeof size + size), &value);
+                value |= longLength;
                 std::memcpy(space, &size, sizeof size);
                 std::memcpy(space + sizeof size, data, std::size_t(size));
             } else {
-                length = quint32(size);
-                if (size > 0)
-                    std::memcpy(poolSpace(size, &value), data, std::size_t(size));
+                std::memcpy(poolSpace(size, &value), data, std::size_t(size));
+                value |= size;
             }
             break;
         }
@@ -167,7 +175,7 @@ void RowStore::copyRow(int row, sqlite3_stmt* stmt)
             type = 0;
         }
         values[1 + c] = value;
-        meta[c] = (length << typeBits) | quint32(type);
+        types[c] = quint8(type) | flags;
     }
 }
 
@@ -188,7 +196,7 @@ void RowStore::replaceRow(int row, sqlite3_stmt* stmt)
 
 int RowStore::type(int row, int column) const
 {
-    return holds(row, column) ? int(metaStart(row)[column] & typeMask) : 0;
+    return holds(row, column) ? int(typesStart(row)[column] & typeMask) : 0;
 }
 
 double RowStore::real(int row, int column) const
@@ -201,11 +209,14 @@ double RowStore::real(int row, int column) const
 
 QByteArrayView RowStore::bytes(int row, int column) const
 {
-    qint64 length = metaStart(row)[column] >> typeBits;
-    if (length == 0)
-        return QByteArrayView("", 0);
-    const qint64 at = integer(row, column);
-    const char* data = m_poolBlocks[std::size_t(at >> 32)].data() + (at & 0xffffffff);
+    const quint8 flags = typesStart(row)[column];
+    const qint64* cell = rowStart(row) + 1 + column;
+    if (flags & inlineFlag)
+        return QByteArrayView(reinterpret_cast<const char*>(cell), flags >> inlineLengthShift);
+    const quint64 at = quint64(*cell);
+    const char* data = m_poolBlocks[std::size_t(at >> (offsetBits + lengthBits))].data() +
+                       ((at >> lengthBits) & ((quint64(1) << offsetBits) - 1));
+    qint64 length = qint64(at & quint64(longLength));
     if (length == longLength) {
         std::memcpy(&length, data, sizeof length);
         data += sizeof length;

@@ -73,14 +73,16 @@ private:
     {
         return row >= 0 && row < m_rowCount && column >= 0 && column < m_columnCount;
     }
-    // A row is its rowid and the values of its cells, then the type-and-length words of its cells.
-    qsizetype rowBytes() const { return qsizetype(m_columnCount + 1) * 8 + qsizetype(m_columnCount) * 4; }
+    // A row is its rowid, the values of its cells, then one byte per cell: the engine's type in the
+    // low 3 bits; a text or blob of up to 8 bytes is kept in the value itself, flagged by bit 3,
+    // with its length in the high 4 bits.
+    qsizetype rowBytes() const { return qsizetype(m_columnCount + 1) * 8 + (qsizetype(m_columnCount) + 7) / 8 * 8; }
     qint64* rowStart(int row) const
     {
         return reinterpret_cast<qint64*>(m_cellBlocks[row / m_rowsPerBlock].data() +
                                          (row % m_rowsPerBlock) * rowBytes());
     }
-    quint32* metaStart(int row) const { return reinterpret_cast<quint32*>(rowStart(row) + 1 + m_columnCount); }
+    quint8* typesStart(int row) const { return reinterpret_cast<quint8*>(rowStart(row) + 1 + m_columnCount); }
     // Room for `size` bytes of text in the pool; `at` gets their place as stored in a cell.
     char* poolSpace(qsizetype size, qint64* at);
     void copyRow(int row, sqlite3_stmt* stmt);
@@ -89,8 +91,8 @@ private:
     int m_rowCount = 0;
     int m_rowsPerBlock = 1;
     std::vector<Block> m_cellBlocks;
-    // Texts and blobs; a cell holds the block number in its high 32 bits and the offset in its low
-    // ones. A text too large for a block gets a block of its own.
+    // Texts and blobs longer than 8 bytes; a cell holds the block number, the offset and the length
+    // (see pooledText). A text too large for a block gets a block of its own.
     std::vector<Block> m_poolBlocks;
     qsizetype m_poolUsed = 0; // in the last pool block
 };

@@ -303,12 +303,15 @@ TEST_F(RecordsetTest, FieldsByPositionAndRowsThatStayAsRead)
 
 TEST_F(RecordsetTest, ManyRowsAndLongTextsReadBackExactlyAlsoAfterAStoreBesideAKeptList)
 {
-    // Enough rows and text to fill many blocks of the row store, a text larger than a block, empty
-    // texts and NULLs among them; then a store while a list keeps the rows (the recordset copies).
+    // Enough rows and text to fill many blocks of the row store, texts from empty to megabytes long
+    // (kept in the cell, in the pool, in a block of their own) and NULLs among them; then a store while a list keeps
+    // the rows (the recordset copies).
     const int cards = 6000;
     const auto breed = [](int i) {
         if (i == 4321)
-            return QString(300 * 1024, QChar(u'猪'));
+            return QString(1500 * 1024, QChar(u'猪'));
+        if (i == 4322)
+            return QString(100 * 1024, QChar(u'猪'));
         return i % 7 == 0 ? QString() : QStringLiteral("品种") + QString(i % 50, QLatin1Char('x'));
     };
     ASSERT_TRUE(m_connection.executeSql(QStringLiteral("begin")));
@@ -343,7 +346,7 @@ TEST_F(RecordsetTest, ManyRowsAndLongTextsReadBackExactlyAlsoAfterAStoreBesideAK
     ASSERT_NE(stored, kept);
     EXPECT_EQ(stored->text(5000, breedAt), "改过");
     EXPECT_EQ(kept->text(5000, breedAt), breed(5000));
-    for (int i : {0, 1, 4321, 4999, 5001, cards - 1}) {
+    for (int i : {0, 1, 4321, 4322, 4999, 5001, cards - 1}) {
         EXPECT_EQ(stored->text(i, breedAt), breed(i)) << i;
         EXPECT_EQ(stored->text(i, numberAt), QStringLiteral("C%1").arg(i)) << i;
     }
