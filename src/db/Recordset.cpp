@@ -6,7 +6,11 @@
 #include "platform/Text.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -26,28 +30,118 @@ QString columnKey(const QString& column)
 } // namespace
 
 namespace {
-constexpr int typeBits = 3;
-constexpr quint32 typeMask = (1u << typeBits) - 1;
-// A length this large or larger is written in front of the bytes in the pool.
-constexpr quint32 longLength = 0xffffffffu >> typeBits;
+constexpr quint8 typeMask = 0x7;
+constexpr quint8 inlineFlag = 0x8;
+constexpr int inlineLengthShift = 4;
+// A pooled text's cell: the block number in the high 24 bits, the offset in the block in the next
+// 18 bits (blocks are 256 KiB), the length in the low 22 bits. A length this large or larger is
+// written in front of the bytes, in a block of their own.
+constexpr int offsetBits = 18;
+constexpr int lengthBits = 22;
+constexpr qint64 longLength = (qint64(1) << lengthBits) - 1;
+
+// The common size of a row store's blocks, and how many dropped blocks are kept for the next read:
+// enough for a ledger of some hundred thousand rows, little next to what such a ledger holds.
+constexpr qsizetype blockSize = qsizetype(1) << offsetBits;
+constexpr std::size_t reserveBlocks = 160;
+
+std::mutex reserveMutex;
+std::vector<char*>& reserve()
+{
+    static std::vector<char*> blocks;
+    return blocks;
+}
 } // namespace
+
+RowStore::Block::Block(qsizetype size) : m_data(nullptr), m_size(size)
+{
+    if (size == blockSize) {
+        std::lock_guard<std::mutex> lock(reserveMutex);
+        if (!reserve().empty()) {
+            m_data = reserve().back();
+            reserve().pop_back();
+        }
+    }
+    if (!m_data)
+        m_data = static_cast<char*>(std::malloc(std::size_t(size)));
+    if (!m_data)
+        throw std::bad_alloc();
+}
+
+RowStore::Block::~Block()
+{
+    if (!m_data)
+        return;
+    if (m_size == blockSize) {
+        std::lock_guard<std::mutex> lock(reserveMutex);
+        if (reserve().size() < reserveBlocks) {
+            reserve().push_back(m_data);
+            return;
+        }
+    }
+    std::free(m_data);
+}
+
+RowStore::RowStore(const RowStore& other)
+    : m_columnCount(other.m_columnCount), m_rowCount(other.m_rowCount), m_rowsPerBlock(other.m_rowsPerBlock),
+      m_poolUsed(other.m_poolUsed)
+{
+    const auto copyBlocks = [](const std::vector<Block>& from, std::vector<Block>& to) {
+        to.reserve(from.size());
+        for (const Block& block : from) {
+            to.emplace_back(block.size());
+            std::memcpy(to.back().data(), block.data(), std::size_t(block.size()));
+        }
+    };
+    copyBlocks(other.m_cellBlocks, m_cellBlocks);
+    copyBlocks(other.m_poolBlocks, m_poolBlocks);
+}
+
+RowStore& RowStore::operator=(const RowStore& other)
+{
+    if (this != &other)
+        *this = RowStore(other);
+    return *this;
+}
 
 void RowStore::reset(int columnCount)
 {
     m_columnCount = columnCount;
-    m_values = {};
-    m_meta = {};
-    m_pool = {};
+    m_rowCount = 0;
+    m_rowsPerBlock = int(std::max<qsizetype>(1, blockSize / rowBytes()));
+    m_cellBlocks.clear();
+    m_poolBlocks.clear();
+    m_poolUsed = 0;
 }
 
-void RowStore::copyRow(qsizetype first, sqlite3_stmt* stmt)
+char* RowStore::poolSpace(qsizetype size, qint64* at)
 {
-    qint64* values = m_values.data() + first;
-    quint32* meta = m_meta.data() + first;
+    if (size > blockSize) {
+        // A block of its own; the texts after it start a new block.
+        m_poolBlocks.emplace_back(size);
+        m_poolUsed = size;
+        *at = qint64(m_poolBlocks.size() - 1) << (offsetBits + lengthBits);
+        return m_poolBlocks.back().data();
+    }
+    if (m_poolBlocks.empty() || m_poolUsed + size > m_poolBlocks.back().size()) {
+        m_poolBlocks.emplace_back(blockSize);
+        m_poolUsed = 0;
+    }
+    *at = (qint64(m_poolBlocks.size() - 1) << (offsetBits + lengthBits)) | (qint64(m_poolUsed) << lengthBits);
+    char* space = m_poolBlocks.back().data() + m_poolUsed;
+    m_poolUsed += size;
+    return space;
+}
+
+void RowStore::copyRow(int row, sqlite3_stmt* stmt)
+{
+    qint64* values = rowStart(row);
+    quint8* types = typesStart(row);
+    values[0] = sqlite3_column_int64(stmt, 0);
     for (int c = 0; c < m_columnCount; ++c) {
         int type = sqlite3_column_type(stmt, c + 1);
         qint64 value = 0;
-        quint32 length = 0;
+        quint8 flags = 0;
         switch (type) {
         case SQLITE_INTEGER:
             value = sqlite3_column_int64(stmt, c + 1);
@@ -62,61 +156,72 @@ void RowStore::copyRow(qsizetype first, sqlite3_stmt* stmt)
             const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c + 1))
                                                    : sqlite3_column_blob(stmt, c + 1);
             const qint64 size = sqlite3_column_bytes(stmt, c + 1);
-            value = m_pool.size();
-            if (size >= qint64(longLength)) {
-                length = longLength;
-                m_pool.append(reinterpret_cast<const char*>(&size), sizeof size);
+            if (size <= qint64(sizeof value)) {
+                flags = quint8(inlineFlag | (size << inlineLengthShift));
+                if (size > 0)
+                    std::memcpy(&value, data, std::size_t(size));
+            } else if (size >= longLength) {
+                char* space = poolSpace(qsizetype(sizeof size + size), &value);
+                value |= longLength;
+                std::memcpy(space, &size, sizeof size);
+                std::memcpy(space + sizeof size, data, std::size_t(size));
             } else {
-                length = quint32(size);
+                std::memcpy(poolSpace(size, &value), data, std::size_t(size));
+                value |= size;
             }
-            m_pool.append(static_cast<const char*>(data), size);
             break;
         }
         default:
             type = 0;
         }
-        values[c] = value;
-        meta[c] = (length << typeBits) | quint32(type);
+        values[1 + c] = value;
+        types[c] = quint8(type) | flags;
     }
 }
 
 void RowStore::appendRow(sqlite3_stmt* stmt)
 {
-    const qsizetype first = m_meta.size();
-    m_values.resize(first + m_columnCount);
-    m_meta.resize(first + m_columnCount);
-    copyRow(first, stmt);
+    const int row = m_rowCount;
+    if (row / m_rowsPerBlock >= int(m_cellBlocks.size()))
+        m_cellBlocks.emplace_back(blockSize);
+    ++m_rowCount;
+    copyRow(row, stmt);
 }
 
 void RowStore::replaceRow(int row, sqlite3_stmt* stmt)
 {
     // The old texts stay in the pool unused; a recordset lives only as long as its window's work.
-    copyRow(cellIndex(row, 0), stmt);
+    copyRow(row, stmt);
 }
 
 int RowStore::type(int row, int column) const
 {
-    return holds(row, column) ? int(m_meta.at(cellIndex(row, column)) & typeMask) : 0;
+    return holds(row, column) ? int(typesStart(row)[column] & typeMask) : 0;
 }
 
 double RowStore::real(int row, int column) const
 {
     double value;
-    const qint64 bits = m_values.at(cellIndex(row, column));
+    const qint64 bits = integer(row, column);
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
 QByteArrayView RowStore::bytes(int row, int column) const
 {
-    const qsizetype cell = cellIndex(row, column);
-    qint64 offset = m_values.at(cell);
-    qint64 length = m_meta.at(cell) >> typeBits;
+    const quint8 flags = typesStart(row)[column];
+    const qint64* cell = rowStart(row) + 1 + column;
+    if (flags & inlineFlag)
+        return QByteArrayView(reinterpret_cast<const char*>(cell), flags >> inlineLengthShift);
+    const quint64 at = quint64(*cell);
+    const char* data = m_poolBlocks[std::size_t(at >> (offsetBits + lengthBits))].data() +
+                       ((at >> lengthBits) & ((quint64(1) << offsetBits) - 1));
+    qint64 length = qint64(at & quint64(longLength));
     if (length == longLength) {
-        std::memcpy(&length, m_pool.constData() + offset, sizeof length);
-        offset += sizeof length;
+        std::memcpy(&length, data, sizeof length);
+        data += sizeof length;
     }
-    return QByteArrayView(m_pool.constData() + offset, length);
+    return QByteArrayView(data, length);
 }
 
 QVariant RowStore::value(int row, int column) const
@@ -279,7 +384,6 @@ bool Recordset::openRecordset(const QString& source, int, const QVariantList& pa
     }
     rows->m_rows.reset(count - 1);
     while (select.step()) {
-        rows->m_rowids.append(sqlite3_column_int64(select.handle(), 0));
         rows->m_rows.appendRow(select.handle());
     }
     if (select.failed()) {
@@ -536,7 +640,6 @@ bool Recordset::readRow(qint64 rowid, int row)
     }
     RecordRows& rows = writableRows();
     if (row < 0) {
-        rows.m_rowids.append(rowid);
         rows.m_rows.appendRow(select.handle());
     } else {
         rows.m_rows.replaceRow(row, select.handle());

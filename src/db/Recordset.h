@@ -8,47 +8,93 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Connection;
 struct sqlite3_stmt;
 
-// The rows a recordset read, kept compactly: one 8-byte value and one 4-byte type-and-length word
-// per cell, and the texts in one UTF-8 pool, so that reading thousands of rows costs a few
-// allocations, not one per value, and a million rows fit in a few hundred megabytes.
+// The rows a recordset read, kept compactly: per row its rowid, one 8-byte value and one 4-byte
+// type-and-length word per cell, and the texts in a pool, so that reading thousands of rows costs a
+// few allocations, not one per value, and a million rows fit in a few hundred megabytes. The memory
+// comes in blocks of one size that are never moved or grown: a read never copies what it already
+// holds, and the blocks a store lets go of serve the next read without the system handing out (and
+// clearing) fresh pages again.
 class RowStore
 {
 public:
+    RowStore() = default;
+    RowStore(const RowStore& other);
+    RowStore& operator=(const RowStore& other);
+    RowStore(RowStore&&) noexcept = default;
+    RowStore& operator=(RowStore&&) noexcept = default;
+    ~RowStore() = default;
+
     void reset(int columnCount);
-    int rowCount() const { return m_columnCount ? int(m_meta.size() / m_columnCount) : 0; }
-    // Copies the statement's current row (its columns 1.., column 0 being the rowid) as a new row
-    // or over an existing one.
+    int rowCount() const { return m_rowCount; }
+    // Copies the statement's current row (its column 0 the rowid, its columns 1.. the cells) as a
+    // new row or over an existing one.
     void appendRow(sqlite3_stmt* stmt);
     void replaceRow(int row, sqlite3_stmt* stmt);
     // NULL as an invalid QVariant, integers as qint64, reals as double, texts as QString.
     QVariant value(int row, int column) const;
 
+    qint64 rowid(int row) const { return *rowStart(row); }
     // The engine's type of a cell (SQLITE_INTEGER .. SQLITE_BLOB), 0 for NULL or no such cell.
     int type(int row, int column) const;
-    qint64 integer(int row, int column) const { return m_values.at(cellIndex(row, column)); }
+    qint64 integer(int row, int column) const { return rowStart(row)[1 + column]; }
     double real(int row, int column) const;
     // The bytes of a text or blob cell.
     QByteArrayView bytes(int row, int column) const;
 
 private:
-    qsizetype cellIndex(int row, int column) const { return qsizetype(row) * m_columnCount + column; }
+    // A block of memory; blocks of the common size go back to a shared reserve when dropped.
+    class Block
+    {
+    public:
+        explicit Block(qsizetype size);
+        Block(Block&& other) noexcept : m_data(std::exchange(other.m_data, nullptr)), m_size(other.m_size) {}
+        Block& operator=(Block&& other) noexcept
+        {
+            std::swap(m_data, other.m_data);
+            std::swap(m_size, other.m_size);
+            return *this;
+        }
+        ~Block();
+        char* data() const { return m_data; }
+        qsizetype size() const { return m_size; }
+
+    private:
+        char* m_data;
+        qsizetype m_size;
+    };
+
     bool holds(int row, int column) const
     {
-        return row >= 0 && row < rowCount() && column >= 0 && column < m_columnCount;
+        return row >= 0 && row < m_rowCount && column >= 0 && column < m_columnCount;
     }
-    void copyRow(qsizetype first, sqlite3_stmt* stmt);
+    // A row is its rowid, the values of its cells, then one byte per cell: the engine's type in the
+    // low 3 bits; a text or blob of up to 8 bytes is kept in the value itself, flagged by bit 3,
+    // with its length in the high 4 bits.
+    qsizetype rowBytes() const { return qsizetype(m_columnCount + 1) * 8 + (qsizetype(m_columnCount) + 7) / 8 * 8; }
+    qint64* rowStart(int row) const
+    {
+        return reinterpret_cast<qint64*>(m_cellBlocks[row / m_rowsPerBlock].data() +
+                                         (row % m_rowsPerBlock) * rowBytes());
+    }
+    quint8* typesStart(int row) const { return reinterpret_cast<quint8*>(rowStart(row) + 1 + m_columnCount); }
+    // Room for `size` bytes of text in the pool; `at` gets their place as stored in a cell.
+    char* poolSpace(qsizetype size, qint64* at);
+    void copyRow(int row, sqlite3_stmt* stmt);
 
     int m_columnCount = 0;
-    // An integer, the bits of a real, or the pool offset of a text or blob.
-    QVector<qint64> m_values;
-    // The type in the low 3 bits, the byte length above them; a length too long for that is
-    // written in front of the bytes in the pool.
-    QVector<quint32> m_meta;
-    QByteArray m_pool;
+    int m_rowCount = 0;
+    int m_rowsPerBlock = 1;
+    std::vector<Block> m_cellBlocks;
+    // Texts and blobs longer than 8 bytes; a cell holds the block number, the offset and the length
+    // (see pooledText). A text too large for a block gets a block of its own.
+    std::vector<Block> m_poolBlocks;
+    qsizetype m_poolUsed = 0; // in the last pool block
 };
 
 // What a recordset read when it opened: the columns as the table declares them, and the rows with
@@ -64,7 +110,7 @@ public:
     int position(const QString& column) const;
     QString columnName(int position) const { return m_columns.value(position); }
     bool isDateColumn(int position) const { return m_dateColumns.value(position); }
-    qint64 rowid(int row) const { return m_rowids.at(row); }
+    qint64 rowid(int row) const { return m_rows.rowid(row); }
 
     // The reads of a field: a text (a date column as toText gives a date-time), a whole number
     // (truncated toward zero), a real, a date-time (invalid when unset). A row or position out of
@@ -84,7 +130,6 @@ private:
     QHash<QString, int> m_exactIndex;  // by the names as written
     QHash<QString, int> m_columnIndex; // by case-folded names
     QVector<bool> m_dateColumns;
-    QVector<qint64> m_rowids;
     RowStore m_rows;
 };
 

@@ -301,6 +301,57 @@ TEST_F(RecordsetTest, FieldsByPositionAndRowsThatStayAsRead)
     EXPECT_EQ(count(QStringLiteral("dolmarvent_kp where 母猪卡号='B1'")), 1);
 }
 
+TEST_F(RecordsetTest, ManyRowsAndLongTextsReadBackExactlyAlsoAfterAStoreBesideAKeptList)
+{
+    // Enough rows and text to fill many blocks of the row store, texts from empty to megabytes long
+    // (kept in the cell, in the pool, in a block of their own) and NULLs among them; then a store while a list keeps
+    // the rows (the recordset copies).
+    const int cards = 6000;
+    const auto breed = [](int i) {
+        if (i == 4321)
+            return QString(1500 * 1024, QChar(u'猪'));
+        if (i == 4322)
+            return QString(100 * 1024, QChar(u'猪'));
+        return i % 7 == 0 ? QString() : QStringLiteral("品种") + QString(i % 50, QLatin1Char('x'));
+    };
+    ASSERT_TRUE(m_connection.executeSql(QStringLiteral("begin")));
+    for (int i = 0; i < cards; ++i) {
+        ASSERT_TRUE(m_connection.executeSql(
+            i % 11 == 0 ? QStringLiteral("insert into dolmarvent_kp (品种, 母猪卡号, 胎次) values (?, ?, null)")
+                        : QStringLiteral("insert into dolmarvent_kp (品种, 母猪卡号, 胎次) values (?, ?, ?)"),
+            i % 11 == 0 ? QVariantList{breed(i), QStringLiteral("C%1").arg(i)}
+                        : QVariantList{breed(i), QStringLiteral("C%1").arg(i), i}));
+    }
+    ASSERT_TRUE(m_connection.executeSql(QStringLiteral("commit")));
+
+    ASSERT_TRUE(m_recordset.openRecordset(QStringLiteral("dolmarvent_kp order by id")));
+    ASSERT_EQ(m_recordset.recordCount(), cards);
+    const std::shared_ptr<const RecordRows> kept = m_recordset.rows();
+    const int breedAt = kept->position(QStringLiteral("品种"));
+    const int numberAt = kept->position(QStringLiteral("母猪卡号"));
+    const int parityAt = kept->position(QStringLiteral("胎次"));
+    const int idAt = kept->position(QStringLiteral("id"));
+    for (int i = 0; i < cards; ++i) {
+        ASSERT_EQ(kept->text(i, breedAt), breed(i)) << i;
+        ASSERT_EQ(kept->text(i, numberAt), QStringLiteral("C%1").arg(i)) << i;
+        ASSERT_EQ(kept->text(i, parityAt), i % 11 == 0 ? QString() : toText(i)) << i;
+        ASSERT_EQ(kept->rowid(i), kept->integer(i, idAt)) << i;
+    }
+
+    for (int i = 0; i < 5000; ++i)
+        m_recordset.moveNext();
+    m_recordset.writeTextField(QStringLiteral("品种"), QStringLiteral("改过"));
+    ASSERT_TRUE(m_recordset.updateRecord());
+    const std::shared_ptr<const RecordRows> stored = m_recordset.rows();
+    ASSERT_NE(stored, kept);
+    EXPECT_EQ(stored->text(5000, breedAt), "改过");
+    EXPECT_EQ(kept->text(5000, breedAt), breed(5000));
+    for (int i : {0, 1, 4321, 4322, 4999, 5001, cards - 1}) {
+        EXPECT_EQ(stored->text(i, breedAt), breed(i)) << i;
+        EXPECT_EQ(stored->text(i, numberAt), QStringLiteral("C%1").arg(i)) << i;
+    }
+}
+
 TEST_F(RecordsetTest, DateFunctionsFollowTheProgramClock)
 {
     setNowForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0, 0)));
