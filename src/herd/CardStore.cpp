@@ -21,7 +21,7 @@ std::optional<CardStore::LoadedCard> CardStore::loadCard(int cardId)
 {
     Recordset recordset;
     recordset.attachConnection(m_connection);
-    if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId), 2))
+    if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId)))
         return std::nullopt;
     LoadedCard loaded;
     loaded.card = readSowCardFields(recordset);
@@ -45,7 +45,7 @@ CardStore::SaveResult CardStore::saveCard(int cardId, const SowCard& card, const
     QString taken = QStringLiteral("dolmarvent_kp where 母猪卡号=?");
     if (cardId > 0)
         taken += QStringLiteral(" and id<>") + toText(cardId);
-    if (!recordset.openRecordset(taken, 2, {card.cardNumber}))
+    if (!recordset.openRecordset(taken, {card.cardNumber}))
         return {};
     if (recordset.recordCount() != 0)
         return {SaveStatus::Refused, 0};
@@ -53,7 +53,7 @@ CardStore::SaveResult CardStore::saveCard(int cardId, const SowCard& card, const
     QString oldNumber;
     if (cardId > 0) {
         // A card deleted meanwhile is not written again.
-        if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId), 2) ||
+        if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId)) ||
             recordset.recordCount() != 1)
             return {};
         oldNumber = recordset.readTextField(QStringLiteral("母猪卡号"));

@@ -133,14 +133,14 @@ void SowDirectory::refreshSowDirectory()
 {
     ProgramState& state = programState();
     state.cardEditMode = 0;
-    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword))
         return;
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
     const int kind = state.directoryFilter;
     if (kind == FarrowedOnDay || kind == BreedableOnDay)
         markViewEntry(-1);
-    if (!m_recordset.openRecordset(directorySource(kind, state.queryDate, now()), 2)) {
+    if (!m_recordset.openRecordset(directorySource(kind, state.queryDate, now()))) {
         // A card table that cannot be read is not an empty herd.
         m_list1->clear();
         m_list2->clear();
@@ -306,7 +306,7 @@ void SowDirectory::deleteSelectedCards()
         QVector<int> ids;
         for (int row : rows)
             ids.append(truncateToInt(textToNumber(list->itemText(row, 0))));
-        if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1 ||
+        if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword) ||
             CardStore(m_connection).deleteCards(ids) != SaveStatus::Stored)
             messageBox(QStringLiteral("删除失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
     }

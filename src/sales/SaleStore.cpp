@@ -13,7 +13,7 @@ SaveStatus SaleStore::saveSale(int saleId, const PigSale& sale)
         return beginFailure(transaction);
     Recordset recordset;
     recordset.attachConnection(m_connection);
-    if (!recordset.openRecordset(QStringLiteral("mucl where id=") + toText(saleId), 2))
+    if (!recordset.openRecordset(QStringLiteral("mucl where id=") + toText(saleId)))
         return SaveStatus::Failed;
     if (saleId == 0)
         recordset.addNewRecord();

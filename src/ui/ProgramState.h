@@ -20,7 +20,7 @@ struct PrintSource
 struct ProgramState
 {
     QString rememberedPasswordPath;
-    int signInDbOpen = 0;
+    bool signInDbOpen = false;
     QString companyName;
     int cardEditMode = 0; // 0 add, 1 modify
     int selectedRecordId = 0;
