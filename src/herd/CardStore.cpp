@@ -2,20 +2,10 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/SqlDialect.h"
 #include "platform/Text.h"
 
 #include <QStringList>
-
-namespace {
-QString idList(const QVector<int>& ids)
-{
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (int id : ids)
-        texts.append(toText(id));
-    return QStringLiteral("(") + texts.join(QLatin1Char(',')) + QStringLiteral(")");
-}
-} // namespace
 
 std::optional<CardStore::LoadedCard> CardStore::loadCard(int cardId)
 {
@@ -96,7 +86,7 @@ SaveStatus CardStore::deleteCards(const QVector<int>& cardIds)
     Transaction transaction(m_connection);
     if (!transaction.isActive())
         return beginFailure(transaction);
-    const QString ids = idList(cardIds);
+    const QString ids = sqlIdList(cardIds);
     // The production rows of a number that a card not deleted still has stay with that card.
     const bool stored =
         m_connection.executeSql(
