@@ -19,6 +19,7 @@
 namespace {
 SowDirectory* liveDirectory = nullptr;
 const QString databaseReadFailed = QStringLiteral("数据库读取失败！");
+const QString noRecordChosen = QStringLiteral("未选择记录！");
 
 // One of the two directory lists over the cards the directory's recordset read: rows `first` to
 // `first + count - 1` of them, numbered on from `first + 1`. The texts of a row are made when the
@@ -267,7 +268,7 @@ void SowDirectory::modifySelectedCard()
     ProgramState& state = programState();
     state.selectedRecordId = selectedCardId(listMeant());
     if (state.selectedRecordId == 0) {
-        messageBox(QStringLiteral("未选择记录！"));
+        messageBox(noRecordChosen);
         return;
     }
     state.cardEditMode = 1;
@@ -281,7 +282,7 @@ void SowDirectory::openProductionSheet()
     state.selectedRecordId = selectedCardId(list);
     state.selectedCardNumber = list->itemText(list->currentRow(), 2);
     if (state.selectedRecordId == 0) {
-        messageBox(QStringLiteral("未选择记录！"));
+        messageBox(noRecordChosen);
         return;
     }
     loadWindow<ProductionSheetWindow>(WindowMode::Modal);
