@@ -151,7 +151,7 @@ void cardLoad(benchmark::State& state)
         connection.openConnection(databaseFilePath(), settings().databasePassword);
         Recordset recordset;
         recordset.attachConnection(connection);
-        recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(benchCard), 2);
+        recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(benchCard));
         benchmark::DoNotOptimize(readSowCardFields(recordset));
         recordset.closeRecordset();
         const VaccinationSheet sheet = VaccinationSheet::load(recordset, benchCard);

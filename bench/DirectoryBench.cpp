@@ -25,9 +25,9 @@ struct Herd
         connection.openConnection(databaseFilePath(), settings().databasePassword);
         sqlite3_exec(connection.handle(), "begin", nullptr, nullptr, nullptr);
         for (int i = 1; i <= herdSize; ++i)
-            connection.executeSql(QStringLiteral("insert into dolmarvent_kp (品种, 母猪卡号, 胎次) values (?, ?, ?)"),
-                                  {QStringLiteral("长白"), QStringLiteral("HB-%1").arg(i, 5, 10, QLatin1Char('0')),
-                                   i % 9});
+            connection.executeSql(
+                QStringLiteral("insert into dolmarvent_kp (品种, 母猪卡号, 胎次) values (?, ?, ?)"),
+                {QStringLiteral("长白"), QStringLiteral("HB-%1").arg(i, 5, 10, QLatin1Char('0')), i % 9});
         sqlite3_exec(connection.handle(), "commit", nullptr, nullptr, nullptr);
     }
 };
@@ -91,7 +91,7 @@ void recordsetRead(benchmark::State& state)
     for (auto _ : state) {
         Recordset recordset;
         recordset.attachConnection(herd().connection);
-        recordset.openRecordset(QStringLiteral("dolmarvent_kp order by id desc"), 2);
+        recordset.openRecordset(QStringLiteral("dolmarvent_kp order by id desc"));
         benchmark::DoNotOptimize(recordset.recordCount());
     }
 }

@@ -9,11 +9,11 @@
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
-int Connection::openConnection(const QString& path, const QString& password)
+bool Connection::openConnection(const QString& path, const QString& password)
 {
     if (isOpen() && path == m_path && password == m_password) {
         m_lastError.clear();
-        return 1;
+        return true;
     }
     m_engine.reset();
     m_path.clear();
@@ -23,12 +23,12 @@ int Connection::openConnection(const QString& path, const QString& password)
     if (!m_engine) {
         setLastError(error);
         reportEngineFailure(error + QStringLiteral(" [") + path + QLatin1Char(']'));
-        return 0;
+        return false;
     }
     m_path = path;
     m_password = password;
     m_lastError.clear();
-    return 1;
+    return true;
 }
 
 bool Connection::isOpen() const

@@ -7,7 +7,7 @@
 struct sqlite3;
 class EngineHandle;
 
-// A window's connection to the herd database. It never creates a file: openConnection gives 1 only
+// A window's connection to the herd database. It never creates a file: openConnection succeeds only
 // for an existing file that opens with its password. Operations on a connection that is not open
 // do nothing.
 class Connection
@@ -18,9 +18,9 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // 1 when open; any other value when the file is missing or the password is wrong.
-    // Opening a connection that is already open succeeds again with 1.
-    int openConnection(const QString& path, const QString& password);
+    // True when open; false when the file is missing or the password is wrong.
+    // Opening a connection that is already open succeeds again.
+    bool openConnection(const QString& path, const QString& password);
     bool isOpen() const;
 
     // Runs one statement (the windows run DELETE and UPDATE) in the windows' dialect, committed at once.

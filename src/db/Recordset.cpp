@@ -361,7 +361,7 @@ void Recordset::attachConnection(Connection& connection)
     m_connection = &connection;
 }
 
-bool Recordset::openRecordset(const QString& source, int, const QVariantList& params)
+bool Recordset::openRecordset(const QString& source, const QVariantList& params)
 {
     closeRecordset();
     if (!m_connection || !m_connection->isOpen())

@@ -145,10 +145,10 @@ public:
     void resetRecordset(const QString& = QString());
     void attachConnection(Connection& connection);
 
-    // `source` is a table name followed by a where and/or order by clause; kind 2 is the table
-    // command. Values the user typed go in `params`, bound to the "?" of the clause.
+    // `source` is a table name followed by a where and/or order by clause. Values the user typed go
+    // in `params`, bound to the "?" of the clause.
     // Opening a recordset that is still open drops what it held. True when the rows were read.
-    bool openRecordset(const QString& source, int kind = 2, const QVariantList& params = {});
+    bool openRecordset(const QString& source, const QVariantList& params = {});
     bool isOpen() const { return m_open; }
     void closeRecordset();
 

@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <array>
 
 namespace {
@@ -151,4 +152,13 @@ QString translateSql(const QString& sql)
     }
     flushPlain();
     return out;
+}
+
+QString sqlIdList(const QVector<int>& ids)
+{
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (int id : ids)
+        texts.append(QString::number(id));
+    return QStringLiteral("(") + texts.join(QLatin1Char(',')) + QStringLiteral(")");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 // Turns a source or statement as the windows write it into SQL the engine runs:
 // - a date literal #2026-03-05# (also #2026/3/5# and with a time of day) becomes the text
@@ -12,3 +13,8 @@
 // Single-quoted literals, "?" placeholders and everything else are left as they are. A "#...#" that
 // does not hold a date is left alone, so the engine reports it.
 QString translateSql(const QString& sql);
+
+// The ids as an SQL list "(3,7,12)" for "where id in ...": one list rather than a chain of "or",
+// which the engine would refuse beyond a thousand terms. Whole numbers only, so nothing a user
+// typed reaches the statement.
+QString sqlIdList(const QVector<int>& ids);

@@ -2,26 +2,16 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/SqlDialect.h"
 #include "platform/Text.h"
 
 #include <QStringList>
-
-namespace {
-QString idList(const QVector<int>& ids)
-{
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (int id : ids)
-        texts.append(toText(id));
-    return QStringLiteral("(") + texts.join(QLatin1Char(',')) + QStringLiteral(")");
-}
-} // namespace
 
 std::optional<CardStore::LoadedCard> CardStore::loadCard(int cardId)
 {
     Recordset recordset;
     recordset.attachConnection(m_connection);
-    if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId), 2))
+    if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId)))
         return std::nullopt;
     LoadedCard loaded;
     loaded.card = readSowCardFields(recordset);
@@ -45,7 +35,7 @@ CardStore::SaveResult CardStore::saveCard(int cardId, const SowCard& card, const
     QString taken = QStringLiteral("dolmarvent_kp where 母猪卡号=?");
     if (cardId > 0)
         taken += QStringLiteral(" and id<>") + toText(cardId);
-    if (!recordset.openRecordset(taken, 2, {card.cardNumber}))
+    if (!recordset.openRecordset(taken, {card.cardNumber}))
         return {};
     if (recordset.recordCount() != 0)
         return {SaveStatus::Refused, 0};
@@ -53,7 +43,7 @@ CardStore::SaveResult CardStore::saveCard(int cardId, const SowCard& card, const
     QString oldNumber;
     if (cardId > 0) {
         // A card deleted meanwhile is not written again.
-        if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId), 2) ||
+        if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId)) ||
             recordset.recordCount() != 1)
             return {};
         oldNumber = recordset.readTextField(QStringLiteral("母猪卡号"));
@@ -96,7 +86,7 @@ SaveStatus CardStore::deleteCards(const QVector<int>& cardIds)
     Transaction transaction(m_connection);
     if (!transaction.isActive())
         return beginFailure(transaction);
-    const QString ids = idList(cardIds);
+    const QString ids = sqlIdList(cardIds);
     // The production rows of a number that a card not deleted still has stay with that card.
     const bool stored =
         m_connection.executeSql(

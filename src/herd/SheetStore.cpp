@@ -15,7 +15,7 @@ std::optional<QVector<std::optional<QStringList>>> readSheetBlocks(Recordset& re
 {
     QVector<std::optional<QStringList>> blocks;
     for (int block = 1; block <= blockCount; ++block) {
-        if (!recordset.openRecordset(store.loadSource + toText(block), 2, ownerParameters(store, owner))) {
+        if (!recordset.openRecordset(store.loadSource + toText(block), ownerParameters(store, owner))) {
             recordset.closeRecordset();
             return std::nullopt;
         }
@@ -40,7 +40,7 @@ SaveStatus writeSheetBlocks(Connection& connection, Recordset& recordset, const 
         return beginFailure(transaction);
     for (int i = 0; i < blocks.size(); ++i) {
         const int block = i + 1;
-        if (!recordset.openRecordset(store.saveSource + toText(block), 2, ownerParameters(store, owner)))
+        if (!recordset.openRecordset(store.saveSource + toText(block), ownerParameters(store, owner)))
             return SaveStatus::Failed;
         if (recordset.recordCount() == 0)
             recordset.addNewRecord();

@@ -30,7 +30,7 @@ SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
 
 bool SheetWindow::openDatabase()
 {
-    const bool opened = m_connection.openConnection(databaseFilePath(), settings().databasePassword) == 1;
+    const bool opened = m_connection.openConnection(databaseFilePath(), settings().databasePassword);
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
     return opened;

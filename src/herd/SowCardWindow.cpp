@@ -67,9 +67,10 @@ DateBox* makeDateBox(QWidget* parent, const char* name)
 }
 
 // A date box is on while the program has not disabled it.
-bool isSwitchedOn(const QWidget* box)
+// A switch's caption shows the state it would not set: "√" to switch on, "×" to switch off.
+void showSwitch(QPushButton* toggle, bool on)
 {
-    return box->isEnabledTo(box->parentWidget());
+    toggle->setText(on ? onCaption : offCaption);
 }
 
 const QString databaseOpenFailed = QStringLiteral("打开数据库出错！请联系管理员：岑逸舟。");
@@ -222,7 +223,7 @@ void SowCardWindow::loadSowCard()
     m_printButton->setVisible(true);
     m_saveButton->setText(QStringLiteral("确定修改"));
 
-    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword))
         return;
     const std::optional<CardStore::LoadedCard> loaded = CardStore(m_connection).loadCard(state.selectedRecordId);
     if (!loaded) {
@@ -250,10 +251,8 @@ void SowCardWindow::loadSowCard()
         }
     }
     m_farrowingDate->setValue(card.farrowingDate);
-    if (card.farrowed) {
-        m_farrowingDate->setEnabled(true);
-        m_farrowingToggle->setText(onCaption);
-    }
+    if (card.farrowed)
+        setFarrowingOn(true);
     m_weaningDate->setValue(card.weaningDate);
     if (card.weaned)
         toggleWeaning();
@@ -261,24 +260,15 @@ void SowCardWindow::loadSowCard()
     loaded->vaccinations.showIn(vaccinationGrids());
 }
 
-bool SowCardWindow::matingOn(int mating) const
-{
-    return m_matings[mating].toggle->text() == onCaption;
-}
-
 void SowCardWindow::toggleMating(int mating)
 {
     MatingRow& row = m_matings[mating];
-    if (!isSwitchedOn(row.date)) {
-        row.date->setEnabled(true);
-        row.boar->setEnabled(true);
-        row.toggle->setText(onCaption);
-    } else {
-        row.date->setEnabled(false);
-        row.boar->setEnabled(false);
+    row.on = !row.on;
+    row.date->setEnabled(row.on);
+    row.boar->setEnabled(row.on);
+    if (!row.on)
         row.boar->setText(QString());
-        row.toggle->setText(offCaption);
-    }
+    showSwitch(row.toggle, row.on);
 }
 
 void SowCardWindow::recalcFarrowingFromMating(int mating)
@@ -290,29 +280,26 @@ void SowCardWindow::recalcFarrowingFromMating(int mating)
 void SowCardWindow::toggleFarrowing()
 {
     for (int i = 0; i < 3; ++i) {
-        if (matingOn(i)) {
+        if (m_matings[i].on) {
             recalcFarrowingFromMating(i);
             break;
         }
     }
-    if (!isSwitchedOn(m_farrowingDate)) {
-        m_farrowingDate->setEnabled(true);
-        m_farrowingToggle->setText(onCaption);
-    } else {
-        m_farrowingDate->setEnabled(false);
-        m_farrowingToggle->setText(offCaption);
-    }
+    setFarrowingOn(!m_farrowingOn);
+}
+
+void SowCardWindow::setFarrowingOn(bool on)
+{
+    m_farrowingOn = on;
+    m_farrowingDate->setEnabled(on);
+    showSwitch(m_farrowingToggle, on);
 }
 
 void SowCardWindow::toggleWeaning()
 {
-    if (!isSwitchedOn(m_weaningDate)) {
-        m_weaningDate->setEnabled(true);
-        m_weaningToggle->setText(onCaption);
-    } else {
-        m_weaningDate->setEnabled(false);
-        m_weaningToggle->setText(offCaption);
-    }
+    m_weaningOn = !m_weaningOn;
+    m_weaningDate->setEnabled(m_weaningOn);
+    showSwitch(m_weaningToggle, m_weaningOn);
 }
 
 SowCard SowCardWindow::cardFromControls() const
@@ -325,9 +312,9 @@ SowCard SowCardWindow::cardFromControls() const
         card.boars[i] = m_matings[i].boar->text();
         card.matingDates[i] = m_matings[i].date->value();
     }
-    card.farrowed = m_farrowingToggle->text() == onCaption;
+    card.farrowed = m_farrowingOn;
     card.farrowingDate = m_farrowingDate->value();
-    card.weaned = m_weaningToggle->text() == onCaption;
+    card.weaned = m_weaningOn;
     card.weaningDate = m_weaningDate->value();
     return card;
 }
@@ -351,7 +338,7 @@ void SowCardWindow::saveSowCard()
         messageBox(QStringLiteral("母猪卡号不能为空！"));
         return;
     }
-    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1) {
+    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword)) {
         messageBox(databaseOpenFailed);
         return;
     }

@@ -49,11 +49,12 @@ private:
         QPushButton* toggle;
         QLabel* boarLabel;
         QLineEdit* boar;
+        bool on = false;
     };
 
     void toggleMating(int mating);
     void recalcFarrowingFromMating(int mating);
-    bool matingOn(int mating) const;
+    void setFarrowingOn(bool on);
     SowCard cardFromControls() const;
     VaccinationSheet::Grids vaccinationGrids() const;
     // What a vaccination cell still being edited shows goes into the cell before a save or print.
@@ -76,9 +77,11 @@ private:
     QLabel* m_farrowingLabel;
     DateBox* m_farrowingDate;
     QPushButton* m_farrowingToggle;
+    bool m_farrowingOn = false;
     QLabel* m_weaningLabel;
     DateBox* m_weaningDate;
     QPushButton* m_weaningToggle;
+    bool m_weaningOn = false;
     QPushButton* m_printButton;
     AdvancedGrid* m_printGrid;
 

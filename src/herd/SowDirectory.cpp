@@ -19,6 +19,7 @@
 namespace {
 SowDirectory* liveDirectory = nullptr;
 const QString databaseReadFailed = QStringLiteral("数据库读取失败！");
+const QString noRecordChosen = QStringLiteral("未选择记录！");
 
 // One of the two directory lists over the cards the directory's recordset read: rows `first` to
 // `first + count - 1` of them, numbered on from `first + 1`. The texts of a row are made when the
@@ -133,14 +134,14 @@ void SowDirectory::refreshSowDirectory()
 {
     ProgramState& state = programState();
     state.cardEditMode = 0;
-    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword))
         return;
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
     const int kind = state.directoryFilter;
     if (kind == FarrowedOnDay || kind == BreedableOnDay)
         markViewEntry(-1);
-    if (!m_recordset.openRecordset(directorySource(kind, state.queryDate, now()), 2)) {
+    if (!m_recordset.openRecordset(directorySource(kind, state.queryDate, now()))) {
         // A card table that cannot be read is not an empty herd.
         m_list1->clear();
         m_list2->clear();
@@ -267,7 +268,7 @@ void SowDirectory::modifySelectedCard()
     const int cardId = selectedCardId(listMeant());
     if (cardId == 0) {
         programState().selectedRecordId = 0;
-        messageBox(QStringLiteral("未选择记录！"));
+        messageBox(noRecordChosen);
         return;
     }
     openCardForModification(cardId);
@@ -280,7 +281,7 @@ void SowDirectory::openProductionSheet()
     state.selectedRecordId = selectedCardId(list);
     state.selectedCardNumber = list->itemText(list->currentRow(), 2);
     if (state.selectedRecordId == 0) {
-        messageBox(QStringLiteral("未选择记录！"));
+        messageBox(noRecordChosen);
         return;
     }
     loadWindow<ProductionSheetWindow>(WindowMode::Modal);
@@ -305,7 +306,7 @@ void SowDirectory::deleteSelectedCards()
         QVector<int> ids;
         for (int row : rows)
             ids.append(truncateToInt(textToNumber(list->itemText(row, 0))));
-        if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1 ||
+        if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword) ||
             CardStore(m_connection).deleteCards(ids) != SaveStatus::Stored)
             messageBox(QStringLiteral("删除失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
     }

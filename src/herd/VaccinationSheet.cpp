@@ -138,7 +138,7 @@ void VaccinationSheet::showIn(const Grids& grids) const
 VaccinationSheet VaccinationSheet::load(Recordset& recordset, int cardId)
 {
     VaccinationSheet sheet;
-    if (!recordset.openRecordset(cardSlotsSource(cardId), 2))
+    if (!recordset.openRecordset(cardSlotsSource(cardId)))
         return sheet;
     std::array<std::array<int, slotsPerVaccine>, vaccineCount> rows{};
     forEachSlotRow(recordset, [&](int vaccine, int slotIndex) {
@@ -156,7 +156,7 @@ VaccinationSheet VaccinationSheet::load(Recordset& recordset, int cardId)
 
 bool VaccinationSheet::save(Recordset& recordset, int cardId) const
 {
-    if (!recordset.openRecordset(cardSlotsSource(cardId), 2))
+    if (!recordset.openRecordset(cardSlotsSource(cardId)))
         return false;
     std::array<std::array<bool, slotsPerVaccine>, vaccineCount> hasRow{};
     bool stored = true;

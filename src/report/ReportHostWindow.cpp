@@ -29,14 +29,9 @@ bool ReportHostWindow::fillDataSource(const ReportRequest& request, const Report
     // A window reused while the watcher of an earlier report still runs: the watcher starts again
     // after this build, and must not free the window in the middle of it.
     m_clock.stop();
-    m_providerName = QStringLiteral("通用提供者1");
     const QByteArray bytes = templateOverride().isNull() ? ReportTable::builtInTemplate() : templateOverride();
-    // The table is detached while the builder writes the cells in bulk.
-    m_tableBinding.clear();
     m_dataSource = std::make_shared<ReportTable>();
-    const bool loaded = fillReportTable(*m_dataSource, bytes, request, ListReportSource(list));
-    m_tableBinding = QStringLiteral("数据源1");
-    return loaded;
+    return fillReportTable(*m_dataSource, bytes, request, ListReportSource(list));
 }
 
 void ReportHostWindow::openPrintPreview()

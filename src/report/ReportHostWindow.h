@@ -12,8 +12,8 @@ class ReportListView;
 struct ReportRequest;
 
 // The hidden window that holds a report while its print preview is open: the report's data source
-// (数据源1), the table that shows it and opens the preview (表格1, bound to the data source by
-// name), and the clock of the preview watcher (时钟1).
+// (数据源1), the table that shows it and opens the preview (表格1), and the clock of the preview
+// watcher (时钟1).
 class ReportHostWindow : public QWidget, public LoadableWindow
 {
     Q_OBJECT
@@ -33,7 +33,6 @@ public:
     void watchPreviewWindow();
 
     const ReportTable& dataSource() const { return *m_dataSource; }
-    QString tableBinding() const { return m_tableBinding; }
     QTimer& clock() { return m_clock; }
 
     // Tests replace the template to see a build fail; empty bytes bring the built-in one back.
@@ -42,8 +41,6 @@ public:
 private:
     // Shared with the preview, which may outlive this window; every build starts a new table.
     std::shared_ptr<ReportTable> m_dataSource = std::make_shared<ReportTable>();
-    QString m_providerName;
-    QString m_tableBinding;
     QTimer m_clock;
 };
 

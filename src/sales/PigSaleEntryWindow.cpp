@@ -116,11 +116,11 @@ void PigSaleEntryWindow::loadPigSale()
     setWindowTitle(QStringLiteral("修改生猪出栏"));
     m_saveButton->setText(QStringLiteral("修改"));
 
-    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword))
         return;
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
-    m_recordset.openRecordset(QStringLiteral("mucl where id=") + toText(state.selectedRecordId), 2);
+    m_recordset.openRecordset(QStringLiteral("mucl where id=") + toText(state.selectedRecordId));
     const PigSale sale = readPigSaleFields(m_recordset);
 
     // The price and the fee go in before the amount and the balance: what they recompute is then
@@ -172,7 +172,7 @@ void PigSaleEntryWindow::savePigSale()
         messageBox(QStringLiteral("请填写好后再确定!"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
         return;
     }
-    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword))
         return;
     const ProgramState& state = programState();
     PigSale sale;

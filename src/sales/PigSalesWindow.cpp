@@ -73,14 +73,14 @@ void PigSalesWindow::reloadPigSales()
     ProgramState& state = programState();
     state.saleEditMode = 0;
     state.selectedRecordId = 0;
-    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword))
         return;
     // The list lets go of the old rows before the new ones are read, so that a reload of a large
     // ledger never holds it twice.
     m_list->clear();
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
-    if (!m_recordset.openRecordset(QStringLiteral("mucl order by 日期 desc"), 2)) {
+    if (!m_recordset.openRecordset(QStringLiteral("mucl order by 日期 desc"))) {
         // A ledger that cannot be read is not an empty one.
         m_list->clear();
         m_statusBar->setPartText(0, QStringLiteral("数据库读取失败！"));
@@ -152,7 +152,7 @@ void PigSalesWindow::deleteSelectedPigSales()
         ids.reserve(rows.size());
         for (int row : rows)
             ids.append(truncateToInt(textToNumber(m_list->itemText(row, 0))));
-        if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1 ||
+        if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword) ||
             SaleStore(m_connection).deleteSales(ids) != SaveStatus::Stored)
             messageBox(QStringLiteral("删除失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
     }

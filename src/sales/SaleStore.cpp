@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/SqlDialect.h"
 #include "platform/Text.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@ SaveStatus SaleStore::saveSale(int saleId, const PigSale& sale)
         return beginFailure(transaction);
     Recordset recordset;
     recordset.attachConnection(m_connection);
-    if (!recordset.openRecordset(QStringLiteral("mucl where id=") + toText(saleId), 2))
+    if (!recordset.openRecordset(QStringLiteral("mucl where id=") + toText(saleId)))
         return SaveStatus::Failed;
     if (saleId == 0)
         recordset.addNewRecord();
@@ -30,13 +31,7 @@ SaveStatus SaleStore::deleteSales(const QVector<int>& saleIds)
     Transaction transaction(m_connection);
     if (!transaction.isActive())
         return beginFailure(transaction);
-    // One "in" list rather than a chain of "or", which the engine would refuse beyond a thousand terms.
-    QStringList ids;
-    ids.reserve(saleIds.size());
-    for (int id : saleIds)
-        ids.append(toText(id));
-    const bool stored = m_connection.executeSql(QStringLiteral("delete from mucl where id in (") +
-                                                ids.join(QLatin1Char(',')) + QStringLiteral(")")) &&
+    const bool stored = m_connection.executeSql(QStringLiteral("delete from mucl where id in ") + sqlIdList(saleIds)) &&
                         transaction.commit();
     return stored ? SaveStatus::Stored : SaveStatus::Failed;
 }

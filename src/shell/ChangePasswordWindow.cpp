@@ -47,7 +47,7 @@ void ChangePasswordWindow::changePassword()
         messageBox(QStringLiteral("请输入新的密码！"));
         return;
     }
-    if (m_connection.openConnection(databaseFilePath(), settings().databasePassword) != 1) {
+    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword)) {
         messageBox(databaseError());
         return;
     }

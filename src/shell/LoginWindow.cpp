@@ -70,7 +70,7 @@ void LoginWindow::onLoginWindowCreated()
 
     // Deriving the database key takes a noticeable moment: the database opens once the window is on
     // screen, or at the first sign-in if that comes sooner, so the window shows at once.
-    state.signInDbOpen = 0;
+    state.signInDbOpen = false;
     m_databasePending = true;
 }
 
@@ -96,13 +96,13 @@ void LoginWindow::onSignInClicked()
         return;
     }
     openSignInDatabase();
-    if (programState().signInDbOpen != 1) {
+    if (!programState().signInDbOpen) {
         messageBox(QStringLiteral("数据库打开失败！"));
         return;
     }
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
-    m_recordset.openRecordset(QStringLiteral("admin"), 2);
+    m_recordset.openRecordset(QStringLiteral("admin"));
     // The stored value is a salted hash, or the plain password of an older file; any row may match.
     bool matched = false;
     for (int i = 0, n = m_recordset.recordCount(); i < n && !matched; ++i) {

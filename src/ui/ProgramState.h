@@ -29,7 +29,7 @@ struct CustomColumn
 struct ProgramState
 {
     QString rememberedPasswordPath;
-    int signInDbOpen = 0;
+    bool signInDbOpen = false;
     QString companyName;
     int cardEditMode = 0; // 0 add, 1 modify
     int selectedRecordId = 0;

@@ -14,7 +14,7 @@ int countRows(Connection& connection, const QString& source, const QVariantList&
 {
     Recordset recordset;
     recordset.attachConnection(connection);
-    if (!recordset.openRecordset(source, 2, params))
+    if (!recordset.openRecordset(source, params))
         return -1;
     return recordset.recordCount();
 }
@@ -25,7 +25,7 @@ TEST(ConnectionOpenTest, MissingFileFailsWithTheEngineMessageAndCreatesNothing)
     const QString path = dir.filePath(QStringLiteral("quoril/db.mdb"));
     WarningCollector warnings;
     Connection connection;
-    EXPECT_NE(connection.openConnection(path, password), 1);
+    EXPECT_FALSE(connection.openConnection(path, password));
     EXPECT_FALSE(connection.isOpen());
     EXPECT_EQ(connection.handle(), nullptr);
     EXPECT_FALSE(connection.lastError().isEmpty());
@@ -39,20 +39,20 @@ TEST_F(DatabaseTest, WrongPasswordFailsEvenWhileTheRightOneIsOpen)
 {
     WarningCollector warnings;
     Connection other;
-    EXPECT_NE(other.openConnection(m_path, QStringLiteral("not-the-password")), 1);
+    EXPECT_FALSE(other.openConnection(m_path, QStringLiteral("not-the-password")));
     EXPECT_FALSE(other.isOpen());
     EXPECT_EQ(warnings.lines().size(), 1);
     EXPECT_FALSE(other.lastError().isEmpty());
     // An empty password opens nothing either.
-    EXPECT_NE(other.openConnection(m_path, QString()), 1);
+    EXPECT_FALSE(other.openConnection(m_path, QString()));
 }
 
 TEST_F(DatabaseTest, ReopeningGivesOneAndEveryConnectionStandsOnItsOwn)
 {
-    EXPECT_EQ(m_connection.openConnection(m_path, password), 1);
-    EXPECT_EQ(m_connection.openConnection(m_path, password), 1);
+    EXPECT_TRUE(m_connection.openConnection(m_path, password));
+    EXPECT_TRUE(m_connection.openConnection(m_path, password));
     Connection second;
-    EXPECT_EQ(second.openConnection(m_path, password), 1);
+    EXPECT_TRUE(second.openConnection(m_path, password));
     // A change through one connection is seen through the other at once.
     ASSERT_TRUE(second.executeSql(QStringLiteral("update admin set adminpass=? where id=1"), {QStringLiteral("p")}));
     Recordset recordset;
@@ -69,7 +69,7 @@ TEST_F(DatabaseTest, AMissingFileFailsAlthoughItsHandleWasKept)
     QFile::remove(m_path + QStringLiteral("-shm"));
     WarningCollector warnings;
     Connection later;
-    EXPECT_NE(later.openConnection(m_path, password), 1);
+    EXPECT_FALSE(later.openConnection(m_path, password));
     EXPECT_FALSE(QFileInfo::exists(m_path));
 }
 
@@ -81,9 +81,9 @@ TEST_F(DatabaseTest, AFileReplacedAtTheSamePathOpensWithItsOwnPassword)
     ASSERT_TRUE(createDatabase(m_path, QStringLiteral("another"), QStringLiteral("h")));
     WarningCollector warnings;
     Connection withOld;
-    EXPECT_NE(withOld.openConnection(m_path, password), 1);
+    EXPECT_FALSE(withOld.openConnection(m_path, password));
     Connection withNew;
-    EXPECT_EQ(withNew.openConnection(m_path, QStringLiteral("another")), 1);
+    EXPECT_TRUE(withNew.openConnection(m_path, QStringLiteral("another")));
     EXPECT_EQ(countRows(withNew, QStringLiteral("admin")), 1);
 }
 
@@ -149,7 +149,7 @@ TEST(ConnectionOpenTest, FileThatIsNotTheHerdDatabaseIsRefusedUntouched)
     {
         ASSERT_TRUE(createDatabase(plain, password, QStringLiteral("$argon2id$x")));
         Connection connection;
-        ASSERT_EQ(connection.openConnection(plain, password), 1);
+        ASSERT_TRUE(connection.openConnection(plain, password));
         ASSERT_TRUE(connection.executeSql(QStringLiteral("drop table mucl")));
         Connection::closeAllConnections();
     }
@@ -177,7 +177,7 @@ TEST(ConnectionOpenTest, FileThatIsNotTheHerdDatabaseIsRefusedUntouched)
         file.close();
         WarningCollector warnings;
         Connection connection;
-        EXPECT_NE(connection.openConnection(path, password), 1);
+        EXPECT_FALSE(connection.openConnection(path, password));
         EXPECT_FALSE(connection.isOpen());
         Connection::closeAllConnections();
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -193,7 +193,7 @@ TEST(ConnectionOpenTest, FileThatIsNotTheHerdDatabaseIsRefusedUntouched)
 TEST_F(DatabaseTest, ClosingAllConnectionsLeavesEverythingInTheFileAlone)
 {
     Connection second;
-    ASSERT_EQ(second.openConnection(m_path, password), 1);
+    ASSERT_TRUE(second.openConnection(m_path, password));
     ASSERT_TRUE(m_connection.executeSql(QStringLiteral("insert into mucl (介绍人) values ('王')")));
     ASSERT_TRUE(second.executeSql(QStringLiteral("insert into mucl (介绍人) values ('李')")));
 
@@ -208,10 +208,10 @@ TEST_F(DatabaseTest, ClosingAllConnectionsLeavesEverythingInTheFileAlone)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
     ASSERT_TRUE(QFile::copy(m_path, copy));
     Connection reader;
-    ASSERT_EQ(reader.openConnection(copy, password), 1);
+    ASSERT_TRUE(reader.openConnection(copy, password));
     EXPECT_EQ(countRows(reader, QStringLiteral("mucl")), 2);
 
     // The windows open their connections again as before.
-    EXPECT_EQ(m_connection.openConnection(m_path, password), 1);
+    EXPECT_TRUE(m_connection.openConnection(m_path, password));
     EXPECT_EQ(countRows(m_connection, QStringLiteral("mucl")), 2);
 }

@@ -60,7 +60,7 @@ TEST_F(DatabaseTest, CreatingRefusesAnExistingFileAndLeavesItAsItIs)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     Connection again;
-    EXPECT_EQ(again.openConnection(m_path, QString::fromLatin1(testDatabasePassword)), 1);
+    EXPECT_TRUE(again.openConnection(m_path, QString::fromLatin1(testDatabasePassword)));
 
     // A file that is not a database is refused as well, and stays.
     const QString other = m_dir.filePath(QStringLiteral("notes.txt"));
@@ -79,9 +79,9 @@ TEST(DatabaseCreatorTest, TheFileIsEncryptedAndOpensOnlyWithItsPassword)
     EXPECT_FALSE(file.read(16).startsWith("SQLite format 3"));
     WarningCollector warnings;
     Connection wrong;
-    EXPECT_NE(wrong.openConnection(path, QStringLiteral("p2")), 1);
+    EXPECT_FALSE(wrong.openConnection(path, QStringLiteral("p2")));
     Connection right;
-    EXPECT_EQ(right.openConnection(path, QStringLiteral("p1")), 1);
+    EXPECT_TRUE(right.openConnection(path, QStringLiteral("p1")));
     // Without a sign-in hash nothing is created.
     EXPECT_FALSE(createDatabase(dir.filePath(QStringLiteral("c/db.mdb")), QStringLiteral("p"), QString()));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("c/db.mdb"))));

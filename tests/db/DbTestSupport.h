@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("quoril/db.mdb"));
         ASSERT_TRUE(createDatabase(m_path, QString::fromLatin1(testDatabasePassword), QStringLiteral("$argon2id$x")));
-        ASSERT_EQ(m_connection.openConnection(m_path, QString::fromLatin1(testDatabasePassword)), 1);
+        ASSERT_TRUE(m_connection.openConnection(m_path, QString::fromLatin1(testDatabasePassword)));
     }
 
     QTemporaryDir m_dir;

@@ -36,7 +36,7 @@ TEST_F(InitDbTest, CreatesTheDatabaseWithTheSettingsPasswordAndTheFirstSignIn)
     const QString path = m_run.filePath(QStringLiteral("quoril/db.mdb"));
     EXPECT_TRUE(out.contains(path));
     Connection connection;
-    ASSERT_EQ(connection.openConnection(path, Settings().databasePassword), 1);
+    ASSERT_TRUE(connection.openConnection(path, Settings().databasePassword));
     Recordset admin;
     admin.attachConnection(connection);
     ASSERT_TRUE(admin.openRecordset(QStringLiteral("admin where id=1")));
@@ -75,7 +75,7 @@ TEST_F(InitDbTest, FilesAreReadableByTheirOwnerOnly)
 
     const mode_t openMask = umask(022);
     Connection connection;
-    ASSERT_EQ(connection.openConnection(path, Settings().databasePassword), 1);
+    ASSERT_TRUE(connection.openConnection(path, Settings().databasePassword));
     ASSERT_TRUE(connection.executeSql(QStringLiteral("insert into dolmarvent_kp (母猪卡号) values ('M-1')")));
     umask(openMask);
     EXPECT_EQ(mode(path + QStringLiteral("-wal")), 0600);
@@ -92,9 +92,9 @@ TEST_F(InitDbTest, UsesTheDatabasePasswordOfTheRunDirectorysSettingsFile)
     const QString path = m_run.filePath(QStringLiteral("quoril/db.mdb"));
     WarningCollector warnings;
     Connection withDefault;
-    EXPECT_NE(withDefault.openConnection(path, Settings().databasePassword), 1);
+    EXPECT_FALSE(withDefault.openConnection(path, Settings().databasePassword));
     Connection withSetting;
-    EXPECT_EQ(withSetting.openConnection(path, QStringLiteral("farm-2026")), 1);
+    EXPECT_TRUE(withSetting.openConnection(path, QStringLiteral("farm-2026")));
 }
 
 } // namespace

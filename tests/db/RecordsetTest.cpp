@@ -39,7 +39,7 @@ protected:
     {
         Recordset recordset;
         recordset.attachConnection(m_connection);
-        EXPECT_TRUE(recordset.openRecordset(source, 2, params)) << source.toStdString();
+        EXPECT_TRUE(recordset.openRecordset(source, params)) << source.toStdString();
         return recordset.recordCount();
     }
 
@@ -108,7 +108,7 @@ TEST_F(RecordsetTest, CountIsExactAndRowsComeInTheClauseOrder)
     EXPECT_EQ(count(QStringLiteral("dolmarvent_kp where 母猪卡号='Z'")), 0);
 
     // Opening again drops what the recordset held; closing gives a count of 0.
-    ASSERT_TRUE(m_recordset.openRecordset(QStringLiteral("dolmarvent_kp where 母猪卡号=?"), 2, {QStringLiteral("A2")}));
+    ASSERT_TRUE(m_recordset.openRecordset(QStringLiteral("dolmarvent_kp where 母猪卡号=?"), {QStringLiteral("A2")}));
     EXPECT_EQ(m_recordset.recordCount(), 1);
     EXPECT_EQ(m_recordset.readTextField(QStringLiteral("母猪卡号")), QStringLiteral("A2"));
     m_recordset.closeRecordset();
@@ -162,12 +162,12 @@ TEST_F(RecordsetTest, TypedFieldsRoundTripAndReadAcrossTypes)
     const QDateTime withTime(QDate(2026, 3, 5), QTime(14, 7, 9));
     sale.writeDateTimeField(QStringLiteral("日期"), withTime);
     ASSERT_TRUE(sale.updateRecord());
-    ASSERT_TRUE(sale.openRecordset(QStringLiteral("mucl where id=?"), 2, {id}));
+    ASSERT_TRUE(sale.openRecordset(QStringLiteral("mucl where id=?"), {id}));
     EXPECT_EQ(sale.readDateTimeField(QStringLiteral("日期")), withTime);
     EXPECT_EQ(sale.readTextField(QStringLiteral("日期")), QStringLiteral("2026年3月5日14时7分9秒"));
     sale.writeDateTimeField(QStringLiteral("日期"), QDateTime());
     ASSERT_TRUE(sale.updateRecord());
-    ASSERT_TRUE(sale.openRecordset(QStringLiteral("mucl where id=?"), 2, {id}));
+    ASSERT_TRUE(sale.openRecordset(QStringLiteral("mucl where id=?"), {id}));
     EXPECT_FALSE(sale.readDateTimeField(QStringLiteral("日期")).isValid());
     EXPECT_EQ(sale.readTextField(QStringLiteral("日期")), QString());
     EXPECT_EQ(count(QStringLiteral("mucl where 日期 is null")), 1);
@@ -177,8 +177,7 @@ TEST_F(RecordsetTest, TypedFieldsRoundTripAndReadAcrossTypes)
 
 TEST_F(RecordsetTest, ANewRowGetsItsIdAndTodaysStampAndBecomesCurrent)
 {
-    ASSERT_TRUE(
-        m_recordset.openRecordset(QStringLiteral("dolmarvent_kp where 母猪卡号=?"), 2, {QStringLiteral("S-1")}));
+    ASSERT_TRUE(m_recordset.openRecordset(QStringLiteral("dolmarvent_kp where 母猪卡号=?"), {QStringLiteral("S-1")}));
     ASSERT_EQ(m_recordset.recordCount(), 0);
     m_recordset.addNewRecord();
     m_recordset.writeTextField(QStringLiteral("母猪卡号"), QStringLiteral("S-1"));

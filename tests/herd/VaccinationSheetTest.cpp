@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         SowfarmTest::SetUp();
-        ASSERT_EQ(connection.openConnection(databaseFilePath(), settings().databasePassword), 1);
+        ASSERT_TRUE(connection.openConnection(databaseFilePath(), settings().databasePassword));
         recordset.attachConnection(connection);
     }
 
@@ -35,8 +35,7 @@ protected:
         recordset.openRecordset(QStringLiteral("mumy where 管理卡编号=%1 and 位置=%2 and 类型=\"%3\"")
                                     .arg(cardId)
                                     .arg(slotCells()[slotIndex].position)
-                                    .arg(vaccines()[vaccine].name),
-                                2);
+                                    .arg(vaccines()[vaccine].name));
         if (recordset.recordCount() != 1)
             return {};
         return {toText(recordset.readDateTimeField("免疫时间")), recordset.readTextField("免疫剂量")};

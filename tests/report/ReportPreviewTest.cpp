@@ -69,7 +69,7 @@ TEST_F(ReportPreviewTest, ATemplateFailureKeepsTheHiddenWindowForTheNextBuild)
     buildReport(request());
     EXPECT_EQ(findWindow<ReportHostWindow>(), host);
     EXPECT_NE(openPreview(), nullptr);
-    EXPECT_EQ(host->tableBinding(), "数据源1");
+    EXPECT_GT(host->dataSource().rowCount(), 0);
 }
 
 TEST_F(ReportPreviewTest, TheWatcherFreesTheReportWindowAfterThePreviewCloses)

@@ -26,7 +26,7 @@ protected:
     {
         Connection connection;
         QStringList numbers;
-        if (connection.openConnection(path, password) != 1)
+        if (!connection.openConnection(path, password))
             return numbers;
         Recordset cards;
         cards.attachConnection(connection);

@@ -39,9 +39,9 @@ TEST_F(LoginWindowTest, FormAsDesigned)
     // The window is on screen before the database key is derived; the database opens once the
     // window has been painted.
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(programState().signInDbOpen, 0);
+    EXPECT_FALSE(programState().signInDbOpen);
     processEvents();
-    EXPECT_EQ(programState().signInDbOpen, 1);
+    EXPECT_TRUE(programState().signInDbOpen);
     EXPECT_EQ(programState().rememberedPasswordPath, runDir() + "/quoril/db.dat");
 }
 
@@ -49,7 +49,7 @@ TEST_F(LoginWindowTest, AClickBeforeTheFirstPaintOpensTheDatabaseItself)
 {
     LoginWindow* w = open();
     signIn(w, "wrong");
-    EXPECT_EQ(programState().signInDbOpen, 1);
+    EXPECT_TRUE(programState().signInDbOpen);
     EXPECT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes.value(0).text, "密码错误！");
     signIn(w, initialPassword());
@@ -122,7 +122,7 @@ TEST_F(LoginWindowTest, DatabaseThatDoesNotOpen)
 {
     removeDatabase();
     LoginWindow* w = open();
-    EXPECT_NE(programState().signInDbOpen, 1);
+    EXPECT_FALSE(programState().signInDbOpen);
     EXPECT_TRUE(boxes.isEmpty());
     signIn(w, "");
     signIn(w, initialPassword());
@@ -134,7 +134,7 @@ TEST_F(LoginWindowTest, DatabaseThatDoesNotOpen)
     boxes.clear();
     writeWholeFile(runDir() + "/quoril/db.mdb", QByteArray());
     w = open();
-    EXPECT_NE(programState().signInDbOpen, 1);
+    EXPECT_FALSE(programState().signInDbOpen);
     signIn(w, initialPassword());
     EXPECT_EQ(boxTexts(), QStringList{"数据库打开失败！"});
     EXPECT_EQ(readWholeFile(runDir() + "/quoril/db.mdb"), QByteArray());

@@ -88,7 +88,7 @@ void SowfarmTest::TearDown()
 Connection& SowfarmTest::db()
 {
     if (!m_db.isOpen()) {
-        EXPECT_EQ(m_db.openConnection(databaseFilePath(), settings().databasePassword), 1);
+        EXPECT_TRUE(m_db.openConnection(databaseFilePath(), settings().databasePassword));
     }
     return m_db;
 }

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     if (args.size() < 2)
         return 2;
     Connection connection;
-    if (connection.openConnection(databaseFilePath(), settings().databasePassword) != 1)
+    if (!connection.openConnection(databaseFilePath(), settings().databasePassword))
         return 3;
     CardStore cards(connection);
     const QString mode = args[1];
