@@ -7,7 +7,7 @@
 
 namespace {
 // Deeper nesting than any typed formula; it keeps a hostile one from exhausting the stack.
-constexpr int maximumDepth = 2000;
+constexpr int maximumDepth = 256;
 
 class FormulaParser
 {

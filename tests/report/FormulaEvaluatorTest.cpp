@@ -102,9 +102,9 @@ TEST(FormulaEvaluatorTest, ReadsOrdinaryArithmetic)
 
 TEST(FormulaEvaluatorTest, NestsDeeplyAndStopsAtAHostileDepth)
 {
-    const QString deep = QString(1000, '(') + "1+1" + QString(1000, ')');
+    const QString deep = QString(200, '(') + "1+1" + QString(200, ')');
     EXPECT_EQ(evaluateFormula(deep, sampleColumn), 2);
-    const QString signs = QString(1000, '-') + "1";
+    const QString signs = QString(200, '-') + "1";
     EXPECT_EQ(evaluateFormula(signs, sampleColumn), 1);
     const QString hostile = QString(200000, '(') + "1" + QString(200000, ')');
     EXPECT_FALSE(evaluateFormula(hostile, sampleColumn).has_value());
