@@ -36,8 +36,8 @@ class SowDirectory : public QObject
     Q_OBJECT
 public:
     // The "查看" entries, in menu order: 今天添加, 昨天添加, 本月添加, 今年添加, 所有卡号.
-    SowDirectory(ReportListView* list1, ReportListView* list2, StatusBar* statusBar,
-                 const QList<QAction*>& viewEntries, QObject* parent = nullptr);
+    SowDirectory(ReportListView* list1, ReportListView* list2, StatusBar* statusBar, const QList<QAction*>& viewEntries,
+                 QObject* parent = nullptr);
     ~SowDirectory() override;
 
     // The live directory of the main window, or null.

@@ -52,11 +52,10 @@ QByteArray protectForUser(const QByteArray& plain)
     QByteArray nonce(crypto_secretbox_NONCEBYTES, '\0');
     randombytes_buf(nonce.data(), static_cast<size_t>(nonce.size()));
     QByteArray sealed(plain.size() + crypto_secretbox_MACBYTES, '\0');
-    crypto_secretbox_easy(reinterpret_cast<unsigned char*>(sealed.data()),
-                          reinterpret_cast<const unsigned char*>(plain.constData()),
-                          static_cast<unsigned long long>(plain.size()),
-                          reinterpret_cast<const unsigned char*>(nonce.constData()),
-                          reinterpret_cast<const unsigned char*>(key->constData()));
+    crypto_secretbox_easy(
+        reinterpret_cast<unsigned char*>(sealed.data()), reinterpret_cast<const unsigned char*>(plain.constData()),
+        static_cast<unsigned long long>(plain.size()), reinterpret_cast<const unsigned char*>(nonce.constData()),
+        reinterpret_cast<const unsigned char*>(key->constData()));
     return magic + (nonce + sealed).toBase64();
 }
 
@@ -78,11 +77,10 @@ std::optional<QByteArray> unprotectForUser(const QByteArray& protectedBytes)
     const QByteArray nonce = raw.left(crypto_secretbox_NONCEBYTES);
     const QByteArray sealed = raw.mid(crypto_secretbox_NONCEBYTES);
     QByteArray plain(sealed.size() - crypto_secretbox_MACBYTES, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                   reinterpret_cast<const unsigned char*>(sealed.constData()),
-                                   static_cast<unsigned long long>(sealed.size()),
-                                   reinterpret_cast<const unsigned char*>(nonce.constData()),
-                                   reinterpret_cast<const unsigned char*>(key->constData())) != 0)
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(plain.data()), reinterpret_cast<const unsigned char*>(sealed.constData()),
+            static_cast<unsigned long long>(sealed.size()), reinterpret_cast<const unsigned char*>(nonce.constData()),
+            reinterpret_cast<const unsigned char*>(key->constData())) != 0)
         return std::nullopt;
     return plain;
 }

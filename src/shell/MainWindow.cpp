@@ -130,12 +130,9 @@ MainWindow::MainWindow(QWidget* parent)
         const char* name;
         QRect geometry;
     } controls[] = {
-        {m_titleLabel, "透明标签1", QRect(320, 10, 352, 40)},
-        {m_list1, "超级列表框1", QRect(144, 65, 416, 500)},
-        {m_list2, "超级列表框2", QRect(575, 65, 416, 500)},
-        {m_healthCareButton, "按钮1", QRect(329, 583, 96, 30)},
-        {m_dewormingButton, "按钮2", QRect(449, 583, 96, 30)},
-        {m_pigSalesButton, "按钮3", QRect(569, 583, 96, 30)},
+        {m_titleLabel, "透明标签1", QRect(320, 10, 352, 40)},  {m_list1, "超级列表框1", QRect(144, 65, 416, 500)},
+        {m_list2, "超级列表框2", QRect(575, 65, 416, 500)},    {m_healthCareButton, "按钮1", QRect(329, 583, 96, 30)},
+        {m_dewormingButton, "按钮2", QRect(449, 583, 96, 30)}, {m_pigSalesButton, "按钮3", QRect(569, 583, 96, 30)},
     };
     for (const auto& c : controls) {
         c.widget->setParent(m_surface);

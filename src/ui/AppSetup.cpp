@@ -42,8 +42,8 @@ void prepareProcessLocale()
 void setUpApplicationLook()
 {
     const QString cjk = QStringLiteral("WenQuanYi Micro Hei");
-    for (const QString& family : {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("SimSun"),
-                                  QStringLiteral("SimHei")})
+    for (const QString& family :
+         {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("SimSun"), QStringLiteral("SimHei")})
         QFont::insertSubstitution(family, cjk);
     // No application display name: the desktop would append it to every caption, and each window
     // and message box must show exactly its own.

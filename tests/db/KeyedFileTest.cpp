@@ -1,8 +1,8 @@
 #include "DbTestSupport.h"
 
 #include "db/EngineHandle.h"
-#include "db/Transaction.h"
 #include "db/Statement.h"
+#include "db/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>

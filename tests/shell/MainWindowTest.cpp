@@ -1,3 +1,4 @@
+#include "shell/MainWindow.h"
 #include "SowfarmTest.h"
 #include "herd/DewormingSheetWindow.h"
 #include "herd/HealthCareSheetWindow.h"
@@ -8,7 +9,6 @@
 #include "platform/Text.h"
 #include "sales/PigSalesWindow.h"
 #include "shell/LoginWindow.h"
-#include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
 #include "ui/StatusBar.h"

@@ -1,5 +1,5 @@
-#include "SowfarmTest.h"
 #include "ui/Window.h"
+#include "SowfarmTest.h"
 
 #include <QCloseEvent>
 
