@@ -3,6 +3,8 @@
 #include "db/EngineHandle.h"
 #include "db/SqlDialect.h"
 #include "db/Statement.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -29,6 +31,11 @@ bool Connection::openConnection(const QString& path, const QString& password)
     m_password = password;
     m_lastError.clear();
     return true;
+}
+
+bool Connection::openHerdDatabase()
+{
+    return openConnection(databaseFilePath(), settings().databasePassword);
 }
 
 bool Connection::isOpen() const

@@ -21,6 +21,8 @@ public:
     // True when open; false when the file is missing or the password is wrong.
     // Opening a connection that is already open succeeds again.
     bool openConnection(const QString& path, const QString& password);
+    // The herd database of the run directory, with the database password setting: what every window opens.
+    bool openHerdDatabase();
     bool isOpen() const;
 
     // Runs one statement (the windows run DELETE and UPDATE) in the windows' dialect, committed at once.

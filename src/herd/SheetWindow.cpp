@@ -1,7 +1,6 @@
 #include "herd/SheetWindow.h"
 
 #include "platform/Files.h"
-#include "platform/Settings.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
@@ -30,7 +29,7 @@ SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
 
 bool SheetWindow::openDatabase()
 {
-    const bool opened = m_connection.openConnection(databaseFilePath(), settings().databasePassword);
+    const bool opened = m_connection.openHerdDatabase();
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
     return opened;

@@ -3,7 +3,6 @@
 #include "herd/CardStore.h"
 #include "herd/SowDirectory.h"
 #include "platform/Files.h"
-#include "platform/Settings.h"
 #include "platform/Text.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/DateBox.h"
@@ -223,7 +222,7 @@ void SowCardWindow::loadSowCard()
     m_printButton->setVisible(true);
     m_saveButton->setText(QStringLiteral("确定修改"));
 
-    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword))
+    if (!m_connection.openHerdDatabase())
         return;
     const std::optional<CardStore::LoadedCard> loaded = CardStore(m_connection).loadCard(state.selectedRecordId);
     if (!loaded) {
@@ -338,7 +337,7 @@ void SowCardWindow::saveSowCard()
         messageBox(QStringLiteral("母猪卡号不能为空！"));
         return;
     }
-    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword)) {
+    if (!m_connection.openHerdDatabase()) {
         messageBox(databaseOpenFailed);
         return;
     }

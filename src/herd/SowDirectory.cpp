@@ -5,7 +5,6 @@
 #include "herd/QueryWindows.h"
 #include "herd/SowCardWindow.h"
 #include "platform/Files.h"
-#include "platform/Settings.h"
 #include "platform/Text.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
@@ -134,7 +133,7 @@ void SowDirectory::refreshSowDirectory()
 {
     ProgramState& state = programState();
     state.cardEditMode = 0;
-    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword))
+    if (!m_connection.openHerdDatabase())
         return;
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
@@ -306,8 +305,7 @@ void SowDirectory::deleteSelectedCards()
         QVector<int> ids;
         for (int row : rows)
             ids.append(truncateToInt(textToNumber(list->itemText(row, 0))));
-        if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword) ||
-            CardStore(m_connection).deleteCards(ids) != SaveStatus::Stored)
+        if (!m_connection.openHerdDatabase() || CardStore(m_connection).deleteCards(ids) != SaveStatus::Stored)
             messageBox(QStringLiteral("删除失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
     }
     refreshSowDirectory();

@@ -1,7 +1,6 @@
 #include "sales/PigSaleEntryWindow.h"
 
 #include "platform/Files.h"
-#include "platform/Settings.h"
 #include "platform/Text.h"
 #include "sales/PigSale.h"
 #include "sales/PigSalesWindow.h"
@@ -116,7 +115,7 @@ void PigSaleEntryWindow::loadPigSale()
     setWindowTitle(QStringLiteral("修改生猪出栏"));
     m_saveButton->setText(QStringLiteral("修改"));
 
-    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword))
+    if (!m_connection.openHerdDatabase())
         return;
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
@@ -172,7 +171,7 @@ void PigSaleEntryWindow::savePigSale()
         messageBox(QStringLiteral("请填写好后再确定!"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
         return;
     }
-    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword))
+    if (!m_connection.openHerdDatabase())
         return;
     const ProgramState& state = programState();
     PigSale sale;

@@ -1,7 +1,6 @@
 #include "sales/PigSalesWindow.h"
 
 #include "platform/Files.h"
-#include "platform/Settings.h"
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
 #include "sales/PigSale.h"
@@ -73,7 +72,7 @@ void PigSalesWindow::reloadPigSales()
     ProgramState& state = programState();
     state.saleEditMode = 0;
     state.selectedRecordId = 0;
-    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword))
+    if (!m_connection.openHerdDatabase())
         return;
     // The list lets go of the old rows before the new ones are read, so that a reload of a large
     // ledger never holds it twice.
@@ -152,8 +151,7 @@ void PigSalesWindow::deleteSelectedPigSales()
         ids.reserve(rows.size());
         for (int row : rows)
             ids.append(truncateToInt(textToNumber(m_list->itemText(row, 0))));
-        if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword) ||
-            SaleStore(m_connection).deleteSales(ids) != SaveStatus::Stored)
+        if (!m_connection.openHerdDatabase() || SaleStore(m_connection).deleteSales(ids) != SaveStatus::Stored)
             messageBox(QStringLiteral("删除失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
     }
     reloadPigSales();

@@ -2,7 +2,6 @@
 
 #include "platform/Files.h"
 #include "platform/PasswordHash.h"
-#include "platform/Settings.h"
 #include "shell/AdminStore.h"
 #include "ui/MessageBox.h"
 
@@ -47,7 +46,7 @@ void ChangePasswordWindow::changePassword()
         messageBox(QStringLiteral("请输入新的密码！"));
         return;
     }
-    if (!m_connection.openConnection(databaseFilePath(), settings().databasePassword)) {
+    if (!m_connection.openHerdDatabase()) {
         messageBox(databaseError());
         return;
     }

@@ -23,8 +23,7 @@ void backupDatabase()
     // the windows' own connections stay open. A copy that fails leaves nothing, and says so: a farm
     // must not believe it holds a backup that was never written.
     Connection source;
-    if (source.openConnection(databaseFilePath(), settings().databasePassword) &&
-        copyDatabase(source, target, settings().databasePassword))
+    if (source.openHerdDatabase() && copyDatabase(source, target, settings().databasePassword))
         messageBox(QStringLiteral("数据库备份成功！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
     else
         messageBox(QStringLiteral("数据库备份失败！备份文件没有保存：") + target, MessageButtons::Ok,

@@ -3,7 +3,6 @@
 #include "platform/DataProtection.h"
 #include "platform/Files.h"
 #include "platform/PasswordHash.h"
-#include "platform/Settings.h"
 #include "platform/Text.h"
 #include "shell/MainWindow.h"
 #include "shell/Skins.h"
@@ -85,7 +84,7 @@ void LoginWindow::openSignInDatabase()
 {
     if (!std::exchange(m_databasePending, false))
         return;
-    programState().signInDbOpen = m_connection.openConnection(databaseFilePath(), settings().databasePassword);
+    programState().signInDbOpen = m_connection.openHerdDatabase();
 }
 
 void LoginWindow::onSignInClicked()
