@@ -48,8 +48,10 @@ constexpr std::size_t reserveBlocks = 160;
 std::mutex reserveMutex;
 std::vector<char*>& reserve()
 {
-    static std::vector<char*> blocks;
-    return blocks;
+    // Never destroyed: rows that outlive static objects may still hand their blocks back, and the kept
+    // blocks stay reachable until the process ends.
+    static auto* blocks = new std::vector<char*>;
+    return *blocks;
 }
 } // namespace
 
