@@ -37,8 +37,11 @@ protected:
     int count(const QString& sql) { return queryValue(sql).toInt(); }
 
     // Kills a helper looping over `arguments` at many moments of its saves; after each kill the
-    // database is checked by `check`, as the next start of the program would find it.
-    template <class Check> void killRepeatedly(const QStringList& arguments, int kills, Check&& check)
+    // database is checked by `check`, as the next start of the program would find it. The last helper
+    // lives until `saved` shows that a save came through, so that a slow machine still kills some
+    // saves after the first.
+    template <class Check, class Saved>
+    void killRepeatedly(const QStringList& arguments, int kills, Check&& check, Saved&& saved)
     {
         for (int i = 0; i < kills; ++i) {
             SCOPED_TRACE(i);
@@ -46,6 +49,8 @@ protected:
             ASSERT_TRUE(startHelper(helper, arguments)) << helper.readAllStandardError().toStdString();
             // From the first save to well inside the later ones.
             QThread::usleep(QRandomGenerator::global()->bounded(200u, 40000u));
+            for (int wait = 0; i == kills - 1 && wait < 1000 && !saved(); ++wait)
+                QThread::usleep(20000);
             helper.kill(); // SIGKILL
             helper.waitForFinished(10000);
             check();
@@ -65,47 +70,59 @@ TEST_F(StoreCrashTest, KilledCardSaveLeavesTheOldCardOrTheNewOne)
     for (int b = 1; b <= 4; ++b)
         exec("insert into dolmarvent_sc (母猪卡号, 位置) values ('K-0', ?)", {b});
 
-    killRepeatedly({"card-loop", QString::number(id)}, 30, [&] {
-        const QString number = queryValue("select 母猪卡号 from dolmarvent_kp where id=?", {id});
-        ASSERT_TRUE(number == "K-0" || number == "K-1") << number.toStdString();
-        const QString k = number.right(1);
-        EXPECT_EQ(queryValue("select 胎次 from dolmarvent_kp where id=?", {id}), k);
-        // Either no save of the loop came through (no slots yet) or all 32 slots of one state.
-        const int slotCount = count("select count(*) from mumy where 管理卡编号=" + QString::number(id));
-        if (slotCount != 0) {
-            EXPECT_EQ(slotCount, 32);
-            EXPECT_EQ(queryValue("select group_concat(distinct 免疫剂量) from mumy where 管理卡编号=?", {id}), "d" + k);
-        }
-        EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='" + number + "'"), 4);
-        // Every card added by the loop has all its eight slots.
-        EXPECT_EQ(count("select count(*) from dolmarvent_kp where 母猪卡号 like 'N-%' and (select count(*) from mumy "
-                        "where 管理卡编号=dolmarvent_kp.id) <> 8"),
-                  0);
-    });
+    killRepeatedly(
+        {"card-loop", QString::number(id)}, 30,
+        [&] {
+            const QString number = queryValue("select 母猪卡号 from dolmarvent_kp where id=?", {id});
+            ASSERT_TRUE(number == "K-0" || number == "K-1") << number.toStdString();
+            const QString k = number.right(1);
+            EXPECT_EQ(queryValue("select 胎次 from dolmarvent_kp where id=?", {id}), k);
+            // Either no save of the loop came through (no slots yet) or all 32 slots of one state.
+            const int slotCount = count("select count(*) from mumy where 管理卡编号=" + QString::number(id));
+            if (slotCount != 0) {
+                EXPECT_EQ(slotCount, 32);
+                EXPECT_EQ(queryValue("select group_concat(distinct 免疫剂量) from mumy where 管理卡编号=?", {id}),
+                          "d" + k);
+            }
+            EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='" + number + "'"), 4);
+            // Every card added by the loop has all its eight slots.
+            EXPECT_EQ(
+                count("select count(*) from dolmarvent_kp where 母猪卡号 like 'N-%' and (select count(*) from mumy "
+                      "where 管理卡编号=dolmarvent_kp.id) <> 8"),
+                0);
+        },
+        [&] { return count("select count(*) from dolmarvent_kp") > 1; });
     EXPECT_GT(count("select count(*) from dolmarvent_kp"), 1) << "the kills came before any save";
 }
 
 TEST_F(StoreCrashTest, KilledSheetSaveLeavesOneSaveNotAMix)
 {
-    killRepeatedly({"sheet-loop"}, 30, [&] {
-        const int rows = count("select count(*) from mubj");
-        ASSERT_TRUE(rows == 0 || rows == 12) << rows;
-        EXPECT_LE(count("select count(distinct 保健意见 || 保健药品 || 保健评估 || 日期) from mubj"), 1);
-    });
+    killRepeatedly(
+        {"sheet-loop"}, 30,
+        [&] {
+            const int rows = count("select count(*) from mubj");
+            ASSERT_TRUE(rows == 0 || rows == 12) << rows;
+            EXPECT_LE(count("select count(distinct 保健意见 || 保健药品 || 保健评估 || 日期) from mubj"), 1);
+        },
+        [&] { return count("select count(*) from mubj") == 12; });
     EXPECT_EQ(count("select count(*) from mubj"), 12) << "the kills came before any save";
 }
 
 TEST_F(StoreCrashTest, KilledCardDeleteLeavesTheCardWholeOrGone)
 {
-    killRepeatedly({"delete-loop"}, 30, [&] {
-        // No slot or production row outlives its card, and every card has its eight slots.
-        EXPECT_EQ(count("select count(*) from mumy where 管理卡编号 not in (select id from dolmarvent_kp)"), 0);
-        EXPECT_EQ(
-            count("select count(*) from dolmarvent_sc where 母猪卡号 not in (select 母猪卡号 from dolmarvent_kp)"), 0);
-        EXPECT_EQ(count("select count(*) from dolmarvent_kp where (select count(*) from mumy where "
-                        "管理卡编号=dolmarvent_kp.id) <> 8"),
-                  0);
-    });
+    killRepeatedly(
+        {"delete-loop"}, 30,
+        [&] {
+            // No slot or production row outlives its card, and every card has its eight slots.
+            EXPECT_EQ(count("select count(*) from mumy where 管理卡编号 not in (select id from dolmarvent_kp)"), 0);
+            EXPECT_EQ(
+                count("select count(*) from dolmarvent_sc where 母猪卡号 not in (select 母猪卡号 from dolmarvent_kp)"),
+                0);
+            EXPECT_EQ(count("select count(*) from dolmarvent_kp where (select count(*) from mumy where "
+                            "管理卡编号=dolmarvent_kp.id) <> 8"),
+                      0);
+        },
+        [&] { return count("select seq from sqlite_sequence where name='dolmarvent_kp'") > 0; });
     EXPECT_GT(count("select seq from sqlite_sequence where name='dolmarvent_kp'"), 0)
         << "the kills came before any save";
 }
