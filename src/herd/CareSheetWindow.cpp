@@ -31,15 +31,20 @@ SheetDesign careSheetDesign(const CareSheetKind& kind)
     design.statusBarWidth = 794;
     design.blockCount = blockCount;
     design.blockRows = blockRows;
-    design.store = SheetStore{kind.loadSource,
-                              kind.saveSource,
-                              {QStringLiteral("日期"), kind.advice, kind.medicine, kind.evaluation},
-                              QString()};
+    design.store = careSheetStore(kind);
     design.fieldCells = {{1, 1}, {2, 1}, {3, 1}, {4, 1}};
     design.closingQuestion = kind.closingQuestion;
     return design;
 }
 } // namespace
+
+SheetStore careSheetStore(const CareSheetKind& kind)
+{
+    return SheetStore{kind.loadSource,
+                      kind.saveSource,
+                      {QStringLiteral("日期"), kind.advice, kind.medicine, kind.evaluation},
+                      QString()};
+}
 
 const CareSheetKind& healthCareSheetKind()
 {

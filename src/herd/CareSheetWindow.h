@@ -22,6 +22,8 @@ struct CareSheetKind
 
 const CareSheetKind& healthCareSheetKind();
 const CareSheetKind& dewormingSheetKind();
+// Where a care sheet's blocks are stored: its date, advice, medicine and evaluation columns.
+SheetStore careSheetStore(const CareSheetKind& kind);
 
 // A farm-wide care sheet: twelve dated blocks of advice, medicine and evaluation. The health-care
 // and the deworming sheet are this window with their own kind.

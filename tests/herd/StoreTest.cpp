@@ -30,11 +30,7 @@ VaccinationSheet dated(int count, const QString& dose = QStringLiteral("1ml"))
 
 SheetStore healthCareStore()
 {
-    const CareSheetKind& kind = healthCareSheetKind();
-    return SheetStore{kind.loadSource,
-                      kind.saveSource,
-                      {QStringLiteral("日期"), kind.advice, kind.medicine, kind.evaluation},
-                      QString()};
+    return careSheetStore(healthCareSheetKind());
 }
 
 SheetStore productionStore()

@@ -61,11 +61,7 @@ SheetStore productionStore()
 
 SheetStore healthCareStore()
 {
-    const CareSheetKind& kind = healthCareSheetKind();
-    return SheetStore{kind.loadSource,
-                      kind.saveSource,
-                      {QStringLiteral("日期"), kind.advice, kind.medicine, kind.evaluation},
-                      QString()};
+    return careSheetStore(healthCareSheetKind());
 }
 
 void ready()
