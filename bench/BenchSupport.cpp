@@ -19,7 +19,7 @@ BenchRunDirectory::BenchRunDirectory()
 
 void BenchRunDirectory::createDatabaseHere()
 {
-    if (!createDatabase(databaseFilePath(), settings().databasePassword, hashPassword(QStringLiteral("admin"))))
+    if (!createDatabase(databaseFilePath(), settings().databasePassword, hashPassword(QStringLiteral("admin")).value()))
         std::abort();
 }
 

@@ -154,7 +154,7 @@ void cardLoad(benchmark::State& state)
         recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(benchCard));
         benchmark::DoNotOptimize(readSowCardFields(recordset));
         recordset.closeRecordset();
-        const VaccinationSheet sheet = VaccinationSheet::load(recordset, benchCard);
+        const VaccinationSheet sheet = VaccinationSheet::load(recordset, benchCard).value_or(VaccinationSheet{});
         if (sheet.slot(5, 15).dose != QLatin1String("2ml"))
             state.SkipWithError("slot not loaded");
     }

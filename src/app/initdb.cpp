@@ -42,12 +42,12 @@ int main(int argc, char* argv[])
         printLine(stderr, QStringLiteral("sowfarm-initdb: %1 exists already; it was left as it is.").arg(path));
         return 1;
     }
-    const QString hash = hashPassword(initialPassword);
-    if (hash.isEmpty()) {
+    const std::optional<QString> hash = hashPassword(initialPassword);
+    if (!hash) {
         printLine(stderr, QStringLiteral("sowfarm-initdb: the sign-in password could not be hashed."));
         return 1;
     }
-    if (!createDatabase(path, settings().databasePassword, hash)) {
+    if (!createDatabase(path, settings().databasePassword, *hash)) {
         printLine(stderr, QStringLiteral("sowfarm-initdb: %1 could not be created.").arg(path));
         return 1;
     }

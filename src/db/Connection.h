@@ -31,8 +31,11 @@ public:
     // True when the statement ran; false (and a line on stderr) otherwise.
     bool executeSql(const QString& statement, const QVariantList& params = {});
 
-    // The engine's message of the last failure, "" when the last operation succeeded.
+    // Why the last operation failed: the engine's message, or the reason a store gave for refusing a
+    // save; "" when the last operation succeeded.
     QString lastError() const;
+    // A store that refuses a save (a guard inside its transaction) records why.
+    void setLastError(const QString& message);
 
     // For the recordset and the backup: the engine handle, null when not open.
     sqlite3* handle() const;
@@ -53,10 +56,6 @@ public:
     static void closeAllConnections();
 
 private:
-    friend class Recordset;
-    friend class Transaction;
-    void setLastError(const QString& message);
-
     std::shared_ptr<EngineHandle> m_engine;
     QString m_path;
     QString m_password;

@@ -29,9 +29,7 @@ void Transaction::begin(sqlite3* db)
         return;
     }
     sqlite3_busy_timeout(db, engineBusyTimeoutMs);
-    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        m_busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString error = QString::fromUtf8(sqlite3_errmsg(db));
         fail(error);
         reportEngineFailure(error + QStringLiteral(" [BEGIN IMMEDIATE]"));

@@ -12,7 +12,8 @@ struct sqlite3;
 class Transaction
 {
 public:
-    // A save on a window's connection; failures become the connection's last error.
+    // A save on a window's connection; failures become the connection's last error (a database
+    // another process held for the whole wait reads "database is locked").
     explicit Transaction(Connection& connection);
     // A save on an engine handle of its own (the print-settings record file); nothing when db is null.
     explicit Transaction(sqlite3* db);
@@ -22,8 +23,6 @@ public:
 
     // True while the transaction is open: it began and is neither committed nor rolled back.
     bool isActive() const { return m_active; }
-    // True when the begin found the database locked by another process for the whole wait.
-    bool wasBusy() const { return m_busy; }
     // True when everything written since the begin is stored.
     bool commit();
     void rollback();
@@ -37,19 +36,4 @@ private:
     Connection* m_connection = nullptr;
     sqlite3* m_db = nullptr;
     bool m_active = false;
-    bool m_busy = false;
 };
-
-// What a store's save came to, for the window to report.
-enum class SaveStatus {
-    Stored,
-    Refused, // a guard inside the transaction refused it (a card number taken); nothing stored
-    Locked,  // another process held the database for the whole wait; nothing stored
-    Failed,  // the engine failed; nothing stored
-};
-
-// The status of a save that did not get its transaction.
-inline SaveStatus beginFailure(const Transaction& transaction)
-{
-    return transaction.wasBusy() ? SaveStatus::Locked : SaveStatus::Failed;
-}

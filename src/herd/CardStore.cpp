@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/SqlDialect.h"
+#include "db/Transaction.h"
 #include "platform/Text.h"
 
 #include <QStringList>
@@ -13,21 +14,20 @@ std::optional<CardStore::LoadedCard> CardStore::loadCard(int cardId)
     recordset.attachConnection(m_connection);
     if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId)))
         return std::nullopt;
-    LoadedCard loaded;
-    loaded.card = readSowCardFields(recordset);
+    const SowCard card = readSowCardFields(recordset);
     recordset.closeRecordset();
-    loaded.vaccinations = VaccinationSheet::load(recordset, cardId);
-    // The slots' read clears the last error only when it succeeded.
-    if (!m_connection.lastError().isEmpty())
+    std::optional<VaccinationSheet> vaccinations = VaccinationSheet::load(recordset, cardId);
+    if (!vaccinations)
         return std::nullopt;
-    return loaded;
+    return LoadedCard{card, std::move(*vaccinations)};
 }
 
-CardStore::SaveResult CardStore::saveCard(int cardId, const SowCard& card, const VaccinationSheet& vaccinations)
+std::optional<int> CardStore::saveCard(int cardId, const SowCard& card, const VaccinationSheet& vaccinations)
 {
+    m_numberTaken = false;
     Transaction transaction(m_connection);
     if (!transaction.isActive())
-        return {beginFailure(transaction), 0};
+        return std::nullopt;
 
     Recordset recordset;
     recordset.attachConnection(m_connection);
@@ -36,67 +36,75 @@ CardStore::SaveResult CardStore::saveCard(int cardId, const SowCard& card, const
     if (cardId > 0)
         taken += QStringLiteral(" and id<>") + toText(cardId);
     if (!recordset.openRecordset(taken, {card.cardNumber}))
-        return {};
-    if (recordset.recordCount() != 0)
-        return {SaveStatus::Refused, 0};
+        return std::nullopt;
+    if (recordset.recordCount() != 0) {
+        m_numberTaken = true;
+        m_connection.setLastError(QStringLiteral("another card has the number"));
+        return std::nullopt;
+    }
 
     QString oldNumber;
     if (cardId > 0) {
         // A card deleted meanwhile is not written again.
-        if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId)) ||
-            recordset.recordCount() != 1)
-            return {};
+        if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId)))
+            return std::nullopt;
+        if (recordset.recordCount() != 1) {
+            m_connection.setLastError(QStringLiteral("the card was deleted meanwhile"));
+            return std::nullopt;
+        }
         oldNumber = recordset.readTextField(QStringLiteral("母猪卡号"));
     } else {
         recordset.addNewRecord();
     }
     writeSowCardFields(recordset, card);
     if (!recordset.updateRecord())
-        return {};
+        return std::nullopt;
     // The id of the row just written, never one looked up by number.
     const int id = cardId > 0 ? cardId : int(m_connection.lastInsertRowId());
     recordset.closeRecordset();
-    if (id <= 0)
-        return {};
+    if (id <= 0) {
+        m_connection.setLastError(QStringLiteral("the new card got no id"));
+        return std::nullopt;
+    }
 
     if (cardId == 0 || oldNumber != card.cardNumber) {
         // No card has the number (checked above): production rows under it belong to no sow.
         if (!m_connection.executeSql(QStringLiteral("delete from dolmarvent_sc where 母猪卡号=?"), {card.cardNumber}))
-            return {};
+            return std::nullopt;
     }
     if (cardId > 0 && oldNumber != card.cardNumber) {
         // The sheet goes with the sow; rows of a number another card still has stay with that card.
         if (!m_connection.executeSql(QStringLiteral("update dolmarvent_sc set 母猪卡号=? where 母猪卡号=? and not "
                                                     "exists (select 1 from dolmarvent_kp where 母猪卡号=?)"),
                                      {card.cardNumber, oldNumber, oldNumber}))
-            return {};
+            return std::nullopt;
     }
 
     if (!vaccinations.save(recordset, id))
-        return {};
+        return std::nullopt;
     if (!transaction.commit())
-        return {};
-    return {SaveStatus::Stored, id};
+        return std::nullopt;
+    return id;
 }
 
-SaveStatus CardStore::deleteCards(const QVector<int>& cardIds)
+bool CardStore::deleteCards(const QVector<int>& cardIds)
 {
     if (cardIds.isEmpty())
-        return SaveStatus::Stored;
+        return true;
     Transaction transaction(m_connection);
     if (!transaction.isActive())
-        return beginFailure(transaction);
+        return false;
     const QString ids = sqlIdList(cardIds);
     // The production rows of a number that a card not deleted still has stay with that card.
-    const bool stored =
-        m_connection.executeSql(
-            QStringLiteral(
-                "delete from dolmarvent_sc where 母猪卡号 in (select 母猪卡号 from dolmarvent_kp where id in ") +
-            ids +
-            QStringLiteral(") and 母猪卡号 not in (select 母猪卡号 from dolmarvent_kp where 母猪卡号 is not null and "
-                           "id not in ") +
-            ids + QStringLiteral(")")) &&
-        m_connection.executeSql(QStringLiteral("delete from mumy where 管理卡编号 in ") + ids) &&
-        m_connection.executeSql(QStringLiteral("delete from dolmarvent_kp where id in ") + ids) && transaction.commit();
-    return stored ? SaveStatus::Stored : SaveStatus::Failed;
+    return m_connection.executeSql(
+               QStringLiteral(
+                   "delete from dolmarvent_sc where 母猪卡号 in (select 母猪卡号 from dolmarvent_kp where id in ") +
+               ids +
+               QStringLiteral(
+                   ") and 母猪卡号 not in (select 母猪卡号 from dolmarvent_kp where 母猪卡号 is not null and "
+                   "id not in ") +
+               ids + QStringLiteral(")")) &&
+           m_connection.executeSql(QStringLiteral("delete from mumy where 管理卡编号 in ") + ids) &&
+           m_connection.executeSql(QStringLiteral("delete from dolmarvent_kp where id in ") + ids) &&
+           transaction.commit();
 }

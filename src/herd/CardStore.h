@@ -1,6 +1,5 @@
 #pragma once
 
-#include "db/Transaction.h"
 #include "herd/SowCard.h"
 #include "herd/VaccinationSheet.h"
 
@@ -26,20 +25,21 @@ public:
     };
     std::optional<LoadedCard> loadCard(int cardId);
 
-    struct SaveResult
-    {
-        SaveStatus status = SaveStatus::Failed;
-        int cardId = 0; // the id of the card stored
-    };
-    // Adds the card (cardId 0) or changes card cardId, with its slots. Refused when another card has
-    // the number; the check runs inside the save's transaction. A renumbered card takes its
-    // production rows along; a new card, or a card renumbered to a number no card has, starts with
-    // no production rows under its number (rows left there by a card of old belong to no sow).
-    SaveResult saveCard(int cardId, const SowCard& card, const VaccinationSheet& vaccinations);
+    // Adds the card (cardId 0) or changes card cardId, with its slots; gives the id of the card
+    // stored. Refused when another card has the number (numberTaken() then tells so); the check runs
+    // inside the save's transaction. A renumbered card takes its production rows along; a new card,
+    // or a card renumbered to a number no card has, starts with no production rows under its number
+    // (rows left there by a card of old belong to no sow). Nothing is stored when the save gives no
+    // id; the connection's lastError() says why.
+    std::optional<int> saveCard(int cardId, const SowCard& card, const VaccinationSheet& vaccinations);
+    // Whether the last saveCard was refused because another card has the number.
+    bool numberTaken() const { return m_numberTaken; }
 
-    // Deletes the cards with their slots and the production rows of their numbers.
-    SaveStatus deleteCards(const QVector<int>& cardIds);
+    // Deletes the cards with their slots and the production rows of their numbers, all or none;
+    // false (the connection's lastError() says why) when none went.
+    bool deleteCards(const QVector<int>& cardIds);
 
 private:
     Connection& m_connection;
+    bool m_numberTaken = false;
 };

@@ -1,6 +1,7 @@
 #include "herd/SheetStore.h"
 
 #include "db/Recordset.h"
+#include "db/Transaction.h"
 #include "platform/Text.h"
 
 namespace {
@@ -32,16 +33,16 @@ std::optional<QVector<std::optional<QStringList>>> readSheetBlocks(Recordset& re
     return blocks;
 }
 
-SaveStatus writeSheetBlocks(Connection& connection, Recordset& recordset, const SheetStore& store,
-                            const QVector<QStringList>& blocks, const QString& owner)
+bool writeSheetBlocks(Connection& connection, Recordset& recordset, const SheetStore& store,
+                      const QVector<QStringList>& blocks, const QString& owner)
 {
     Transaction transaction(connection);
     if (!transaction.isActive())
-        return beginFailure(transaction);
+        return false;
     for (int i = 0; i < blocks.size(); ++i) {
         const int block = i + 1;
         if (!recordset.openRecordset(store.saveSource + toText(block), ownerParameters(store, owner)))
-            return SaveStatus::Failed;
+            return false;
         if (recordset.recordCount() == 0)
             recordset.addNewRecord();
         for (int f = 0; f < store.fields.size(); ++f)
@@ -52,7 +53,7 @@ SaveStatus writeSheetBlocks(Connection& connection, Recordset& recordset, const 
         const bool stored = recordset.updateRecord();
         recordset.closeRecordset();
         if (!stored)
-            return SaveStatus::Failed;
+            return false;
     }
-    return transaction.commit() ? SaveStatus::Stored : SaveStatus::Failed;
+    return transaction.commit();
 }

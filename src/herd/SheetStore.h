@@ -5,8 +5,6 @@
 #include <QVector>
 #include <optional>
 
-#include "db/Transaction.h"
-
 class Connection;
 class Recordset;
 
@@ -32,6 +30,6 @@ std::optional<QVector<std::optional<QStringList>>> readSheetBlocks(Recordset& re
 
 // Stores block i + 1 from blocks[i]: its first row is changed, or a row is added when it has none.
 // All blocks are one save: every block is stored, or none is. The recordset must be attached to
-// the connection.
-SaveStatus writeSheetBlocks(Connection& connection, Recordset& recordset, const SheetStore& store,
-                            const QVector<QStringList>& blocks, const QString& owner = QString());
+// the connection. False when nothing was stored; the connection's lastError() says why.
+bool writeSheetBlocks(Connection& connection, Recordset& recordset, const SheetStore& store,
+                      const QVector<QStringList>& blocks, const QString& owner = QString());

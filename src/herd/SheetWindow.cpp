@@ -41,7 +41,7 @@ void SheetWindow::showStoredBlocks()
         readSheetBlocks(m_recordset, m_design.store, m_design.blockCount, m_owner);
     if (!stored) {
         // A sheet that cannot be read is not shown as an empty one that a save would then store.
-        messageBox(QStringLiteral("数据库读取失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        errorBox(messages::databaseReadFailed);
         return;
     }
     const QVector<std::optional<QStringList>>& blocks = *stored;
@@ -68,12 +68,11 @@ void SheetWindow::saveSheet()
         blocks.append(values);
     }
 
-    if (!openDatabase() ||
-        writeSheetBlocks(m_connection, m_recordset, m_design.store, blocks, m_owner) != SaveStatus::Stored) {
-        messageBox(QStringLiteral("保存失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+    if (!openDatabase() || !writeSheetBlocks(m_connection, m_recordset, m_design.store, blocks, m_owner)) {
+        errorBox(QStringLiteral("保存失败！"));
         return;
     }
-    messageBox(QStringLiteral("保存成功"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
+    successBox(QStringLiteral("保存成功"));
     m_saveButton->setEnabled(false);
     programState().sheetDirty = 0;
 }

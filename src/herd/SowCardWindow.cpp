@@ -72,9 +72,6 @@ void showSwitch(QPushButton* toggle, bool on)
     toggle->setText(on ? onCaption : offCaption);
 }
 
-const QString databaseOpenFailed = QStringLiteral("打开数据库出错！请联系管理员：岑逸舟。");
-const QString cardNotStored = QStringLiteral("保存母猪卡出错！本卡没有保存，请重试或联系管理员：岑逸舟。");
-const QString databaseReadFailed = QStringLiteral("数据库读取失败！");
 } // namespace
 
 SowCardWindow::SowCardWindow(QWidget* parent) : QWidget(parent)
@@ -227,7 +224,7 @@ void SowCardWindow::loadSowCard()
     const std::optional<CardStore::LoadedCard> loaded = CardStore(m_connection).loadCard(state.selectedRecordId);
     if (!loaded) {
         // A card that could not be read is not shown as an empty one.
-        messageBox(databaseReadFailed, MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        errorBox(messages::databaseReadFailed);
         return;
     }
     const SowCard& card = loaded->card;
@@ -324,11 +321,6 @@ void SowCardWindow::commitOpenGridEditors()
         grid->commitOpenEditor();
 }
 
-void SowCardWindow::reportSaveFailure(const QString& text)
-{
-    messageBox(text, MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
-}
-
 void SowCardWindow::saveSowCard()
 {
     commitOpenGridEditors();
@@ -338,7 +330,7 @@ void SowCardWindow::saveSowCard()
         return;
     }
     if (!m_connection.openHerdDatabase()) {
-        messageBox(databaseOpenFailed);
+        messageBox(messages::databaseOpenFailed);
         return;
     }
     writeSowCard();
@@ -349,20 +341,15 @@ void SowCardWindow::writeSowCard()
     const bool adding = programState().cardEditMode == 0;
     // The number check, the card row, its slots and its production rows are one save: all of it is
     // stored, or nothing.
-    const CardStore::SaveResult result = CardStore(m_connection)
-                                             .saveCard(adding ? 0 : programState().selectedRecordId, cardFromControls(),
-                                                       VaccinationSheet::readFrom(vaccinationGrids()));
-    if (result.status == SaveStatus::Refused) {
-        messageBox(QStringLiteral("该母猪卡号已存在!"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
-        return;
-    }
-    if (result.status != SaveStatus::Stored) {
-        reportSaveFailure(cardNotStored);
+    CardStore store(m_connection);
+    if (!store.saveCard(adding ? 0 : programState().selectedRecordId, cardFromControls(),
+                        VaccinationSheet::readFrom(vaccinationGrids()))) {
+        errorBox(store.numberTaken() ? QStringLiteral("该母猪卡号已存在!")
+                                     : QStringLiteral("保存母猪卡出错！本卡没有保存，请重试或联系管理员：岑逸舟。"));
         return;
     }
 
-    messageBox(adding ? QStringLiteral("添加成功！") : QStringLiteral("修改成功！"), MessageButtons::Ok,
-               MessageIcon::None, QStringLiteral("恭喜"));
+    successBox(adding ? QStringLiteral("添加成功！") : QStringLiteral("修改成功！"));
     refreshSowDirectoryIfShown();
     destroyWindow(this);
 }

@@ -59,7 +59,6 @@ private:
     VaccinationSheet::Grids vaccinationGrids() const;
     // What a vaccination cell still being edited shows goes into the cell before a save or print.
     void commitOpenGridEditors();
-    void reportSaveFailure(const QString& text);
 
     QWidget* m_panel;
     QLabel* m_titleLabel;

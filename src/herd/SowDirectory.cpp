@@ -17,8 +17,6 @@
 
 namespace {
 SowDirectory* liveDirectory = nullptr;
-const QString databaseReadFailed = QStringLiteral("数据库读取失败！");
-const QString noRecordChosen = QStringLiteral("未选择记录！");
 
 // One of the two directory lists over the cards the directory's recordset read: rows `first` to
 // `first + count - 1` of them, numbered on from `first + 1`. The texts of a row are made when the
@@ -144,8 +142,8 @@ void SowDirectory::refreshSowDirectory()
         // A card table that cannot be read is not an empty herd.
         m_list1->clear();
         m_list2->clear();
-        m_statusBar->setPartText(0, databaseReadFailed);
-        messageBox(databaseReadFailed, MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        m_statusBar->setPartText(0, messages::databaseReadFailed);
+        errorBox(messages::databaseReadFailed);
         return;
     }
     fillSowDirectory();
@@ -256,18 +254,12 @@ ReportListView* SowDirectory::listMeant() const
     return programState().focusedDirectoryList == 1 ? m_list1 : m_list2;
 }
 
-int SowDirectory::selectedCardId(ReportListView* list) const
-{
-    const int row = list->currentRow();
-    return row < 0 ? 0 : truncateToInt(textToNumber(list->itemText(row, 0)));
-}
-
 void SowDirectory::modifySelectedCard()
 {
-    const int cardId = selectedCardId(listMeant());
+    const int cardId = listMeant()->currentRecordId();
     if (cardId == 0) {
         programState().selectedRecordId = 0;
-        messageBox(noRecordChosen);
+        messageBox(messages::noRecordChosen);
         return;
     }
     openCardForModification(cardId);
@@ -277,10 +269,10 @@ void SowDirectory::openProductionSheet()
 {
     ProgramState& state = programState();
     ReportListView* list = listMeant();
-    state.selectedRecordId = selectedCardId(list);
+    state.selectedRecordId = list->currentRecordId();
     state.selectedCardNumber = list->itemText(list->currentRow(), 2);
     if (state.selectedRecordId == 0) {
-        messageBox(noRecordChosen);
+        messageBox(messages::noRecordChosen);
         return;
     }
     loadWindow<ProductionSheetWindow>(WindowMode::Modal);
@@ -288,25 +280,16 @@ void SowDirectory::openProductionSheet()
 
 void SowDirectory::confirmDeleteCards()
 {
-    if (messageBox(QStringLiteral("确定要删除吗？"), MessageButtons::OkCancel, MessageIcon::None,
-                   QStringLiteral("提示")) == MessageResult::Ok)
+    if (confirmDelete())
         deleteSelectedCards();
 }
 
 void SowDirectory::deleteSelectedCards()
 {
-    ReportListView* list = m_list1->selectedItems().isEmpty() ? m_list2 : m_list1;
-    const QVector<int> rows = list->selectedItems();
-    if (rows.isEmpty()) {
-        messageBox(QStringLiteral("最少要选择1个记录才能删除！"));
-    } else {
-        // The ids come from the list's own hidden column, read back as whole numbers. The cards go
-        // with their slots and production rows in one save, or nothing goes.
-        QVector<int> ids;
-        for (int row : rows)
-            ids.append(truncateToInt(textToNumber(list->itemText(row, 0))));
-        if (!m_connection.openHerdDatabase() || CardStore(m_connection).deleteCards(ids) != SaveStatus::Stored)
-            messageBox(QStringLiteral("删除失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
-    }
+    // The cards go with their slots and production rows in one save, or nothing goes.
+    const ReportListView* list = m_list1->selectedItems().isEmpty() ? m_list2 : m_list1;
+    deleteSelectedRecords(*list, [this](const QVector<int>& ids) {
+        return m_connection.openHerdDatabase() && CardStore(m_connection).deleteCards(ids);
+    });
     refreshSowDirectory();
 }

@@ -74,7 +74,6 @@ public:
 private:
     void showAddedCards(int kind);
     ReportListView* listMeant() const;
-    int selectedCardId(ReportListView* list) const;
 
     ReportListView* m_list1;
     ReportListView* m_list2;

@@ -135,11 +135,11 @@ void VaccinationSheet::showIn(const Grids& grids) const
     }
 }
 
-VaccinationSheet VaccinationSheet::load(Recordset& recordset, int cardId)
+std::optional<VaccinationSheet> VaccinationSheet::load(Recordset& recordset, int cardId)
 {
-    VaccinationSheet sheet;
     if (!recordset.openRecordset(cardSlotsSource(cardId)))
-        return sheet;
+        return std::nullopt;
+    VaccinationSheet sheet;
     std::array<std::array<int, slotsPerVaccine>, vaccineCount> rows{};
     forEachSlotRow(recordset, [&](int vaccine, int slotIndex) {
         // A slot named by more than one row shows nothing.

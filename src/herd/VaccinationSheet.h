@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 class AdvancedGrid;
 class Recordset;
@@ -65,8 +66,9 @@ public:
 
     // The card's slots as stored: a slot shows its row when exactly one row names it (card id, type,
     // position) and stays empty when it has none or several. One read over the card's rows. The
-    // recordset must be attached to an open connection; it is closed afterwards.
-    static VaccinationSheet load(Recordset& recordset, int cardId);
+    // recordset must be attached to an open connection; it is closed afterwards. Nothing when the
+    // slots could not be read, so that an unreadable card never shows as one without doses.
+    static std::optional<VaccinationSheet> load(Recordset& recordset, int cardId);
 
     // Stores the slots under the card id: a slot that has a row gets it written again from its two
     // cells (with several rows, the first one), a slot without a row gets one when its date or its

@@ -44,11 +44,11 @@ std::optional<QByteArray> userKey(bool create)
 }
 } // namespace
 
-QByteArray protectForUser(const QByteArray& plain)
+std::optional<QByteArray> protectForUser(const QByteArray& plain)
 {
     const std::optional<QByteArray> key = userKey(true);
     if (!key)
-        return QByteArray();
+        return std::nullopt;
     QByteArray nonce(crypto_secretbox_NONCEBYTES, '\0');
     randombytes_buf(nonce.data(), static_cast<size_t>(nonce.size()));
     QByteArray sealed(plain.size() + crypto_secretbox_MACBYTES, '\0');

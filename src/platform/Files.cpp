@@ -41,12 +41,15 @@ bool fileExists(const QString& path)
     return QFileInfo(path).isFile();
 }
 
-QByteArray readWholeFile(const QString& path)
+std::optional<QByteArray> readWholeFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes, FileAccess access)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // The program's folder, without a trailing separator; SOWFARM_RUN_DIR overrides it.
 QString runDirectory();
@@ -12,8 +13,8 @@ QString rememberedPasswordFilePath();
 QString companyNameFilePath();
 
 bool fileExists(const QString& path);
-// All bytes of a file; empty when it cannot be read.
-QByteArray readWholeFile(const QString& path);
+// All bytes of a file; nothing when it is missing or cannot be read.
+std::optional<QByteArray> readWholeFile(const QString& path);
 // Replaces the file with the bytes; false when it could not be written. An owner-only file is
 // readable and writable by its owner alone, whatever it was before.
 enum class FileAccess { Default, OwnerOnly };

@@ -10,15 +10,15 @@ bool sodiumReady()
 }
 } // namespace
 
-QString hashPassword(const QString& password)
+std::optional<QString> hashPassword(const QString& password)
 {
     if (!sodiumReady())
-        return QString();
+        return std::nullopt;
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return QString();
+        return std::nullopt;
     return QString::fromLatin1(out);
 }
 

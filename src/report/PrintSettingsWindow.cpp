@@ -352,8 +352,7 @@ void PrintSettingsWindow::loadPrintSettings()
         messageBox(QStringLiteral("重要文件丢失！"), MessageButtons::Ok, MessageIcon::Error, QStringLiteral("提示"));
         return;
     case SettingsLoad::Damaged:
-        messageBox(QStringLiteral("打印设置文件已损坏，保存的设置没有读出！"), MessageButtons::Ok, MessageIcon::Error,
-                   QStringLiteral("错误"));
+        errorBox(QStringLiteral("打印设置文件已损坏，保存的设置没有读出！"), MessageIcon::Error);
         return;
     case SettingsLoad::Loaded:
         break;
@@ -411,8 +410,7 @@ void PrintSettingsWindow::savePrintSettings()
 {
     // The preview goes on; the user learns that these options will not come back next time.
     if (!writePrintSettings(settingsFromControls()))
-        messageBox(QStringLiteral("打印设置文件写入出错！本次设置没有保存。"), MessageButtons::Ok, MessageIcon::Error,
-                   QStringLiteral("错误"));
+        errorBox(QStringLiteral("打印设置文件写入出错！本次设置没有保存。"), MessageIcon::Error);
 }
 
 void PrintSettingsWindow::previewReport()
@@ -428,8 +426,7 @@ void PrintSettingsWindow::previewReport()
             request.columns.append(i);
     }
     if (request.columns.isEmpty()) {
-        messageBox(QStringLiteral("没有选择要进行打印的列！"), MessageButtons::Ok, MessageIcon::Error,
-                   QStringLiteral("错误"));
+        errorBox(QStringLiteral("没有选择要进行打印的列！"), MessageIcon::Error);
         return;
     }
     const std::pair<QRadioButton*, LineStyle> lineStyles[] = {{m_lineStyle1, LineStyle::EveryCell},
@@ -463,8 +460,7 @@ void PrintSettingsWindow::previewReport()
                 request.totals.summedColumns.append(m_statisticsList->itemText(i));
         }
         if (request.totals.summedColumns.isEmpty()) {
-            messageBox(QStringLiteral("没有选择要进行统计的列！"), MessageButtons::Ok, MessageIcon::Error,
-                       QStringLiteral("错误"));
+            errorBox(QStringLiteral("没有选择要进行统计的列！"), MessageIcon::Error);
             return;
         }
     }

@@ -465,8 +465,7 @@ void buildReport(const ReportRequest& request)
     BusyBracket busy;
     if (!host->fillDataSource(request, *list)) {
         busy.end();
-        messageBox(QStringLiteral("找不到打印表格模板！"), MessageButtons::Ok, MessageIcon::Error,
-                   QStringLiteral("错误"));
+        errorBox(QStringLiteral("找不到打印表格模板！"), MessageIcon::Error);
         return;
     }
     host->openPrintPreview();

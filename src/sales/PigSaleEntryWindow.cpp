@@ -168,7 +168,7 @@ void PigSaleEntryWindow::updatePriceUnitLabel()
 void PigSaleEntryWindow::savePigSale()
 {
     if (!saleBalanceAccepted(m_balanceEdit->text())) {
-        messageBox(QStringLiteral("请填写好后再确定!"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        errorBox(QStringLiteral("请填写好后再确定!"));
         return;
     }
     if (!m_connection.openHerdDatabase())
@@ -190,11 +190,11 @@ void PigSaleEntryWindow::savePigSale()
     // A row that could not be stored (or a sale deleted while it was open) is not a success: say so
     // and keep the window with everything typed, so that the save can be tried again.
     const int saleId = state.saleEditMode == 0 && state.selectedRecordId == 0 ? 0 : state.selectedRecordId;
-    if (SaleStore(m_connection).saveSale(saleId, sale) != SaveStatus::Stored) {
-        messageBox(saleNotStored, MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+    if (!SaleStore(m_connection).saveSale(saleId, sale)) {
+        errorBox(saleNotStored);
         return;
     }
-    messageBox(QStringLiteral("添加成功!"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
+    successBox(QStringLiteral("添加成功!"));
     reloadPigSalesIfOpen();
     destroyWindow(this);
 }

@@ -82,8 +82,8 @@ void PigSalesWindow::reloadPigSales()
     if (!m_recordset.openRecordset(QStringLiteral("mucl order by 日期 desc"))) {
         // A ledger that cannot be read is not an empty one.
         m_list->clear();
-        m_statusBar->setPartText(0, QStringLiteral("数据库读取失败！"));
-        messageBox(QStringLiteral("数据库读取失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        m_statusBar->setPartText(0, messages::databaseReadFailed);
+        errorBox(messages::databaseReadFailed);
         return;
     }
     fillPigSalesList();
@@ -109,10 +109,10 @@ void PigSalesWindow::addPigSale()
 
 void PigSalesWindow::openSelectedSale()
 {
-    const int saleId = truncateToInt(textToNumber(m_list->itemText(m_list->currentRow(), 0)));
+    const int saleId = m_list->currentRecordId();
     if (saleId == 0) {
         programState().selectedRecordId = 0;
-        messageBox(QStringLiteral("未选择记录！"));
+        messageBox(messages::noRecordChosen);
         return;
     }
     openSaleForModification(saleId);
@@ -135,25 +135,16 @@ void PigSalesWindow::showPigSalesMenu()
 
 void PigSalesWindow::confirmDeletePigSales()
 {
-    if (messageBox(QStringLiteral("确定要删除吗？"), MessageButtons::OkCancel, MessageIcon::None,
-                   QStringLiteral("提示")) == MessageResult::Ok)
+    if (confirmDelete())
         deleteSelectedPigSales();
 }
 
 void PigSalesWindow::deleteSelectedPigSales()
 {
-    const QVector<int> rows = m_list->selectedItems();
-    if (rows.isEmpty()) {
-        messageBox(QStringLiteral("最少要选择1个记录才能删除！"));
-    } else {
-        // All selected sales go in one save; the ids are read back from the hidden column as whole numbers.
-        QVector<int> ids;
-        ids.reserve(rows.size());
-        for (int row : rows)
-            ids.append(truncateToInt(textToNumber(m_list->itemText(row, 0))));
-        if (!m_connection.openHerdDatabase() || SaleStore(m_connection).deleteSales(ids) != SaveStatus::Stored)
-            messageBox(QStringLiteral("删除失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
-    }
+    // All selected sales go in one save, or none goes.
+    deleteSelectedRecords(*m_list, [this](const QVector<int>& ids) {
+        return m_connection.openHerdDatabase() && SaleStore(m_connection).deleteSales(ids);
+    });
     reloadPigSales();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "db/Transaction.h"
 #include "sales/PigSale.h"
 
 #include <QVector>
@@ -14,9 +13,10 @@ public:
     explicit SaleStore(Connection& connection) : m_connection(connection) {}
 
     // Adds the sale (saleId 0) or changes sale saleId; a sale deleted meanwhile is not written again.
-    SaveStatus saveSale(int saleId, const PigSale& sale);
-    // Deletes the sales in one save.
-    SaveStatus deleteSales(const QVector<int>& saleIds);
+    // False when nothing was stored; the connection's lastError() says why.
+    bool saveSale(int saleId, const PigSale& sale);
+    // Deletes the sales in one save, all or none.
+    bool deleteSales(const QVector<int>& saleIds);
 
 private:
     Connection& m_connection;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "db/Transaction.h"
-
 #include <QString>
 
 class Connection;
@@ -13,8 +11,9 @@ public:
     explicit AdminStore(Connection& connection) : m_connection(connection) {}
 
     // Stores the hash as the password of row 1. Stored only when row 1 was there and changed: a
-    // database without it keeps no password at all, and the user must not be told otherwise.
-    SaveStatus setPassword(const QString& passwordHash);
+    // database without it keeps no password at all, and the user must not be told otherwise. False
+    // when nothing was stored; the connection's lastError() says why.
+    bool setPassword(const QString& passwordHash);
 
 private:
     Connection& m_connection;

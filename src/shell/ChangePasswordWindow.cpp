@@ -9,13 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-QString databaseError()
-{
-    return QStringLiteral("打开数据库出错！请联系管理员：岑逸舟。");
-}
-} // namespace
-
 ChangePasswordWindow::ChangePasswordWindow(QWidget* parent)
     : QWidget(parent), m_passwordLabel(new QLabel(QStringLiteral("密  码："), this)),
       m_passwordEdit(new QLineEdit(this)), m_confirmLabel(new QLabel(QStringLiteral("确认密码："), this)),
@@ -47,18 +40,17 @@ void ChangePasswordWindow::changePassword()
         return;
     }
     if (!m_connection.openHerdDatabase()) {
-        messageBox(databaseError());
+        messageBox(messages::databaseOpenFailed);
         return;
     }
     // Only the salted hash is stored. A hash or an update that fails leaves the old password in
     // force, and the user is told so instead of being told of a change that did not happen.
-    const QString hash = hashPassword(confirmed);
-    if (hash.isEmpty() || AdminStore(m_connection).setPassword(hash) != SaveStatus::Stored) {
-        messageBox(QStringLiteral("修改密码出错！密码没有修改，请重试或联系管理员：岑逸舟。"), MessageButtons::Ok,
-                   MessageIcon::None, QStringLiteral("错误"));
+    const std::optional<QString> hash = hashPassword(confirmed);
+    if (!hash || !AdminStore(m_connection).setPassword(*hash)) {
+        errorBox(QStringLiteral("修改密码出错！密码没有修改，请重试或联系管理员：岑逸舟。"));
         return;
     }
-    messageBox(QStringLiteral("密码修改成功！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
+    successBox(QStringLiteral("密码修改成功！"));
     destroyWindow(this);
 }
 

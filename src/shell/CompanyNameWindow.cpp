@@ -25,23 +25,21 @@ CompanyNameWindow::CompanyNameWindow(QWidget* parent)
 
 void CompanyNameWindow::onCompanyNameWindowCreated()
 {
-    const QString path = companyNameFilePath();
-    if (fileExists(path))
-        m_nameEdit->setText(decodeGbk(readWholeFile(path)));
+    if (const std::optional<QByteArray> name = readWholeFile(companyNameFilePath()))
+        m_nameEdit->setText(decodeGbk(*name));
 }
 
 void CompanyNameWindow::saveCompanyName()
 {
-    const QString path = companyNameFilePath();
     // The name as typed, blanks and all; an empty name is an empty file. A name that was not written
     // is not reported as changed; the window keeps it for another try.
-    if (!writeWholeFile(path, textToBytes(m_nameEdit->text()))) {
-        messageBox(QStringLiteral("公司名称修改出错！公司名称没有保存。"), MessageButtons::Ok, MessageIcon::None,
-                   QStringLiteral("错误"));
+    const QByteArray name = textToBytes(m_nameEdit->text());
+    if (!writeWholeFile(companyNameFilePath(), name)) {
+        errorBox(QStringLiteral("公司名称修改出错！公司名称没有保存。"));
         return;
     }
-    // The captions show what the file holds, so a failed write shows as the old name.
-    programState().companyName = decodeGbk(readWholeFile(path));
+    // The captions show what the file holds: the name as its text encoding could keep it.
+    programState().companyName = decodeGbk(name);
     if (MainWindow* main = findWindow<MainWindow>())
         main->applyCompanyName();
     messageBox(QStringLiteral("公司名称修改成功！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("提示："));

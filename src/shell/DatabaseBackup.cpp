@@ -24,8 +24,7 @@ void backupDatabase()
     // must not believe it holds a backup that was never written.
     Connection source;
     if (source.openHerdDatabase() && copyDatabase(source, target, settings().databasePassword))
-        messageBox(QStringLiteral("数据库备份成功！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
+        successBox(QStringLiteral("数据库备份成功！"));
     else
-        messageBox(QStringLiteral("数据库备份失败！备份文件没有保存：") + target, MessageButtons::Ok,
-                   MessageIcon::Error, QStringLiteral("错误"));
+        errorBox(QStringLiteral("数据库备份失败！备份文件没有保存：") + target, MessageIcon::Error);
 }

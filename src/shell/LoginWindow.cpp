@@ -21,7 +21,7 @@ namespace {
 // The remembered password: the protected form, or the plain GBK text of an older file.
 QString readRememberedPassword(const QString& path)
 {
-    const QByteArray bytes = readWholeFile(path);
+    const QByteArray bytes = readWholeFile(path).value_or(QByteArray());
     if (bytes.isEmpty())
         return QString();
     if (isProtected(bytes))
@@ -57,8 +57,8 @@ void LoginWindow::onLoginWindowCreated()
     ProgramState& state = programState();
     applySkin(3);
 
-    const QString companyFile = companyNameFilePath();
-    const QString name = fileExists(companyFile) ? decodeGbk(readWholeFile(companyFile)) : QStringLiteral("XXX公司");
+    const std::optional<QByteArray> companyName = readWholeFile(companyNameFilePath());
+    const QString name = companyName ? decodeGbk(*companyName) : QStringLiteral("XXX公司");
     setWindowTitle(name + QStringLiteral(" 母猪管理系统"));
 
     state.rememberedPasswordPath = rememberedPasswordFilePath();
@@ -91,7 +91,7 @@ void LoginWindow::onSignInClicked()
 {
     const QString typed = m_passwordEdit->text();
     if (typed.isEmpty()) {
-        messageBox(QStringLiteral("请输入密码！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        errorBox(QStringLiteral("请输入密码！"));
         return;
     }
     openSignInDatabase();
@@ -111,16 +111,17 @@ void LoginWindow::onSignInClicked()
     if (matched)
         loadWindow<MainWindow>(WindowMode::Modeless);
     else
-        messageBox(QStringLiteral("密码错误！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
+        errorBox(QStringLiteral("密码错误！"));
 }
 
 void LoginWindow::onRememberPasswordClicked()
 {
     const QString path = programState().rememberedPasswordPath;
-    // A failed write is not reported: the next start simply offers no password.
+    // A failed write is not reported: the next start simply offers no password. A password that
+    // could not be sealed is not remembered at all, never in the clear.
     const QString password = m_passwordEdit->text();
+    std::optional<QByteArray> remembered;
     if (m_rememberBox->isChecked() && !password.isEmpty())
-        writeWholeFile(path, protectForUser(password.toUtf8()), FileAccess::OwnerOnly);
-    else
-        writeWholeFile(path, QByteArray(), FileAccess::OwnerOnly);
+        remembered = protectForUser(password.toUtf8());
+    writeWholeFile(path, remembered.value_or(QByteArray()), FileAccess::OwnerOnly);
 }

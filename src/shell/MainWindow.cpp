@@ -234,9 +234,8 @@ void MainWindow::onMainWindowCreated()
 {
     destroyWindow(findWindow<LoginWindow>());
     ProgramState& state = programState();
-    const QString companyFile = companyNameFilePath();
-    if (fileExists(companyFile))
-        state.companyName = decodeGbk(readWholeFile(companyFile));
+    if (const std::optional<QByteArray> name = readWholeFile(companyNameFilePath()))
+        state.companyName = decodeGbk(*name);
 
     // Where the desktop has no notification area the program simply runs without a tray icon.
     if (QSystemTrayIcon::isSystemTrayAvailable()) {

@@ -95,3 +95,19 @@ MessageResult messageBox(const QString& text, MessageButtons buttons, MessageIco
                                                 : MessageResult::Cancel;
     }
 }
+
+void errorBox(const QString& text, MessageIcon icon)
+{
+    messageBox(text, MessageButtons::Ok, icon, QStringLiteral("错误"));
+}
+
+void successBox(const QString& text)
+{
+    messageBox(text, MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
+}
+
+bool confirmDelete()
+{
+    return messageBox(QStringLiteral("确定要删除吗？"), MessageButtons::OkCancel, MessageIcon::None,
+                      QStringLiteral("提示")) == MessageResult::Ok;
+}

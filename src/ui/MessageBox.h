@@ -11,6 +11,20 @@ enum class MessageResult { Ok, Cancel, Yes, No };
 MessageResult messageBox(const QString& text, MessageButtons buttons = MessageButtons::Ok,
                          MessageIcon icon = MessageIcon::None, const QString& title = QString());
 
+// An error the user must read, in a box titled "错误".
+void errorBox(const QString& text, MessageIcon icon = MessageIcon::None);
+// A save or change that was done, in a box titled "恭喜".
+void successBox(const QString& text);
+// "确定要删除吗？" with OK and Cancel: true when the user answered OK.
+bool confirmDelete();
+
+// What several windows tell the user in the same words.
+namespace messages {
+inline const QString noRecordChosen = QStringLiteral("未选择记录！");
+inline const QString databaseOpenFailed = QStringLiteral("打开数据库出错！请联系管理员：岑逸舟。");
+inline const QString databaseReadFailed = QStringLiteral("数据库读取失败！");
+} // namespace messages
+
 // Tests answer the boxes instead of the user: the responder sees every box and gives the button.
 struct MessageBoxCall
 {

@@ -1,5 +1,8 @@
 #include "ui/ReportListView.h"
 
+#include "platform/Text.h"
+#include "ui/MessageBox.h"
+
 #include <QContextMenuEvent>
 #include <QHash>
 #include <QHeaderView>
@@ -252,6 +255,20 @@ QVector<int> ReportListView::selectedItems() const
     return rows;
 }
 
+int ReportListView::currentRecordId() const
+{
+    const int row = currentRow();
+    return row < 0 ? 0 : truncateToInt(textToNumber(itemText(row, 0)));
+}
+
+QVector<int> ReportListView::selectedRecordIds() const
+{
+    QVector<int> ids;
+    for (int row : selectedItems())
+        ids.append(truncateToInt(textToNumber(itemText(row, 0))));
+    return ids;
+}
+
 void ReportListView::setRowHeight(int height)
 {
     m_rowHeight = height;
@@ -283,4 +300,13 @@ void ReportListView::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QTreeView::contextMenuEvent(event);
+}
+
+void deleteSelectedRecords(const ReportListView& list, const std::function<bool(const QVector<int>&)>& remove)
+{
+    const QVector<int> ids = list.selectedRecordIds();
+    if (ids.isEmpty())
+        messageBox(QStringLiteral("最少要选择1个记录才能删除！"));
+    else if (!remove(ids))
+        errorBox(QStringLiteral("删除失败！"));
 }

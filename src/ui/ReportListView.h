@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTreeView>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class ReportListModel;
@@ -49,6 +50,10 @@ public:
     // The current row (-1 when none), and the numbers of all selected rows in list order.
     int currentRow() const;
     QVector<int> selectedItems() const;
+    // The record ids that a record list keeps in its hidden first column, read back as whole
+    // numbers: the current row's (0 when no row is current) and the selected rows', in list order.
+    int currentRecordId() const;
+    QVector<int> selectedRecordIds() const;
 
     // Row height in pixels (22 for record lists).
     void setRowHeight(int height);
@@ -68,3 +73,8 @@ private:
     ReportListModel* m_model;
     int m_rowHeight = 22;
 };
+
+// The delete of a record list's selected rows, after the user confirmed it: says "最少要选择1个记录才能
+// 删除！" when no row is selected, hands the selected ids to `remove` otherwise, and tells the user
+// when that failed. The list is reloaded by the caller either way.
+void deleteSelectedRecords(const ReportListView& list, const std::function<bool(const QVector<int>&)>& remove);

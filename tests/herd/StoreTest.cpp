@@ -67,6 +67,12 @@ class StoreTest : public SowfarmTest
 {
 protected:
     CardStore cards() { return CardStore(db()); }
+    // A save that stored nothing says why.
+    void expectNotStored(bool stored)
+    {
+        EXPECT_FALSE(stored);
+        EXPECT_NE(db().lastError(), "");
+    }
     int count(const QString& sql) { return queryValue(sql).toInt(); }
     // The whole content of the herd tables a save touches, to compare before and after.
     QString snapshot()
@@ -86,8 +92,8 @@ protected:
 
 TEST_F(StoreTest, CardSavesAreWholeOrNothing)
 {
-    const int a = cards().saveCard(0, numbered("A", 1), dated(3)).cardId;
-    const int b = cards().saveCard(0, numbered("B", 1), dated(2)).cardId;
+    const int a = cards().saveCard(0, numbered("A", 1), dated(3)).value_or(0);
+    const int b = cards().saveCard(0, numbered("B", 1), dated(2)).value_or(0);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, a);
     addProductionRows("A", 2);
@@ -99,32 +105,33 @@ TEST_F(StoreTest, CardSavesAreWholeOrNothing)
         int cardId;
         SowCard card;
         VaccinationSheet sheet;
-        SaveStatus expected;
+        bool numberTaken;
     };
     const Case cases[] = {
-        {"number taken on add", nullptr, 0, numbered("B"), dated(8), SaveStatus::Refused},
-        {"number taken on modify", nullptr, a, numbered("B"), dated(8), SaveStatus::Refused},
-        {"card deleted meanwhile", nullptr, 9999, numbered("Z"), dated(8), SaveStatus::Failed},
+        {"number taken on add", nullptr, 0, numbered("B"), dated(8), true},
+        {"number taken on modify", nullptr, a, numbered("B"), dated(8), true},
+        {"card deleted meanwhile", nullptr, 9999, numbered("Z"), dated(8), false},
         {"card row refused on add",
          "create trigger fault before insert on dolmarvent_kp begin select raise(abort, 'disk full'); end", 0,
-         numbered("C"), dated(8), SaveStatus::Failed},
+         numbered("C"), dated(8), false},
         {"slot refused after the card row was added",
          "create trigger fault before insert on mumy begin select raise(abort, 'disk full'); end", 0, numbered("C"),
-         dated(8), SaveStatus::Failed},
+         dated(8), false},
         {"slot refused after the card row was renumbered",
          "create trigger fault before insert on mumy begin select raise(abort, 'disk full'); end", a, numbered("A2", 7),
-         dated(8), SaveStatus::Failed},
+         dated(8), false},
         {"production rows refused on renumbering",
          "create trigger fault before update on dolmarvent_sc begin select raise(abort, 'disk full'); end", a,
-         numbered("A2", 7), dated(3), SaveStatus::Failed},
+         numbered("A2", 7), dated(3), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.fault)
             exec(QString::fromUtf8(c.fault));
         const QString before = snapshot();
-        const CardStore::SaveResult result = cards().saveCard(c.cardId, c.card, c.sheet);
-        EXPECT_EQ(result.status, c.expected);
+        CardStore store = cards();
+        expectNotStored(bool(store.saveCard(c.cardId, c.card, c.sheet)));
+        EXPECT_EQ(store.numberTaken(), c.numberTaken);
         EXPECT_EQ(snapshot(), before);
         if (c.fault)
             exec("drop trigger fault");
@@ -135,30 +142,31 @@ TEST_F(StoreTest, CardSavesAreWholeOrNothing)
         OtherProcessLock other;
         ASSERT_TRUE(other.locked());
         const QString before = snapshot();
-        EXPECT_EQ(cards().saveCard(0, numbered("L"), dated(8)).status, SaveStatus::Locked);
+        expectNotStored(bool(cards().saveCard(0, numbered("L"), dated(8))));
+        EXPECT_TRUE(db().lastError().contains(u"locked")) << db().lastError().toStdString();
         EXPECT_EQ(snapshot(), before);
     }
     // The store is usable again afterwards.
-    EXPECT_EQ(cards().saveCard(0, numbered("L"), dated(8)).status, SaveStatus::Stored);
+    EXPECT_TRUE(cards().saveCard(0, numbered("L"), dated(8)));
 }
 
 TEST_F(StoreTest, ProductionRowsFollowTheCardAndNeverPassToAnotherSow)
 {
-    const int a = cards().saveCard(0, numbered("A"), dated(1)).cardId;
+    const int a = cards().saveCard(0, numbered("A"), dated(1)).value_or(0);
     addProductionRows("A", 3);
 
     // Renumbered: the sheet goes along, in the same save.
-    ASSERT_EQ(cards().saveCard(a, numbered("A2"), dated(1)).status, SaveStatus::Stored);
+    ASSERT_TRUE(cards().saveCard(a, numbered("A2"), dated(1)));
     EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 3);
     EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A'"), 0);
 
     // A new card with the number the sow had before starts with an empty sheet.
-    const int other = cards().saveCard(0, numbered("A"), dated(1)).cardId;
+    const int other = cards().saveCard(0, numbered("A"), dated(1)).value_or(0);
     EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A'"), 0);
 
     // Deleted: slots and sheet go with the card; other cards keep theirs.
     addProductionRows("A", 1);
-    ASSERT_EQ(cards().deleteCards({a}), SaveStatus::Stored);
+    ASSERT_TRUE(cards().deleteCards({a}));
     EXPECT_EQ(count("select count(*) from dolmarvent_kp"), 1);
     EXPECT_EQ(count("select count(*) from mumy where 管理卡编号=" + QString::number(a)), 0);
     EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 0);
@@ -173,8 +181,8 @@ TEST_F(StoreTest, ProductionRowsFollowTheCardAndNeverPassToAnotherSow)
 
 TEST_F(StoreTest, DeletesAreWholeAndIdsAreNeverGivenTwice)
 {
-    const int a = cards().saveCard(0, numbered("A"), dated(4)).cardId;
-    const int b = cards().saveCard(0, numbered("B"), dated(4)).cardId;
+    const int a = cards().saveCard(0, numbered("A"), dated(4)).value_or(0);
+    const int b = cards().saveCard(0, numbered("B"), dated(4)).value_or(0);
     addProductionRows("A", 2);
     addProductionRows("B", 2);
 
@@ -183,17 +191,17 @@ TEST_F(StoreTest, DeletesAreWholeAndIdsAreNeverGivenTwice)
           "create trigger fault before delete on mumy begin select raise(abort, 'disk full'); end"}) {
         exec(QString::fromUtf8(fault));
         const QString before = snapshot();
-        EXPECT_EQ(cards().deleteCards({a, b}), SaveStatus::Failed);
+        expectNotStored(bool(cards().deleteCards({a, b})));
         EXPECT_EQ(snapshot(), before);
         exec("drop trigger fault");
     }
-    ASSERT_EQ(cards().deleteCards({a, b}), SaveStatus::Stored);
+    ASSERT_TRUE(cards().deleteCards({a, b}));
     EXPECT_EQ(count("select count(*) from dolmarvent_kp") + count("select count(*) from mumy") +
                   count("select count(*) from dolmarvent_sc"),
               0);
 
     // The newest card deleted, the next one still gets a new id.
-    const int c = cards().saveCard(0, numbered("C"), dated(1)).cardId;
+    const int c = cards().saveCard(0, numbered("C"), dated(1)).value_or(0);
     EXPECT_GT(c, b);
     exec("insert into mucl (头数) values (1)");
     const int sale = count("select max(id) from mucl");
@@ -207,7 +215,7 @@ TEST_F(StoreTest, SheetSavesAreWholeOrNothing)
     Recordset recordset;
     recordset.attachConnection(db());
     const QVector<QStringList> first(12, QStringList{"1", "a", "a", "a"});
-    ASSERT_EQ(writeSheetBlocks(db(), recordset, healthCareStore(), first), SaveStatus::Stored);
+    ASSERT_TRUE(writeSheetBlocks(db(), recordset, healthCareStore(), first));
 
     const QVector<QStringList> second(12, QStringList{"2", "b", "b", "b"});
     // Block 7 refused, on a change or on an added row: none of the twelve is stored.
@@ -219,7 +227,7 @@ TEST_F(StoreTest, SheetSavesAreWholeOrNothing)
             exec("delete from mubj where 位置=7");
         exec(QString::fromUtf8(fault));
         const QString before = snapshot();
-        EXPECT_EQ(writeSheetBlocks(db(), recordset, healthCareStore(), second), SaveStatus::Failed);
+        expectNotStored(bool(writeSheetBlocks(db(), recordset, healthCareStore(), second)));
         EXPECT_EQ(snapshot(), before);
         exec("drop trigger fault");
     }
@@ -227,10 +235,11 @@ TEST_F(StoreTest, SheetSavesAreWholeOrNothing)
         OtherProcessLock other;
         ASSERT_TRUE(other.locked());
         const QString before = snapshot();
-        EXPECT_EQ(writeSheetBlocks(db(), recordset, healthCareStore(), second), SaveStatus::Locked);
+        expectNotStored(bool(writeSheetBlocks(db(), recordset, healthCareStore(), second)));
+        EXPECT_TRUE(db().lastError().contains(u"locked")) << db().lastError().toStdString();
         EXPECT_EQ(snapshot(), before);
     }
-    ASSERT_EQ(writeSheetBlocks(db(), recordset, healthCareStore(), second), SaveStatus::Stored);
+    ASSERT_TRUE(writeSheetBlocks(db(), recordset, healthCareStore(), second));
     EXPECT_EQ(queryValue("select group_concat(distinct 保健意见) from mubj"), "b");
 
     // An unreadable sheet reads as nothing, not as empty blocks.

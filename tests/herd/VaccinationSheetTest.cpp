@@ -62,7 +62,7 @@ TEST_F(VaccinationSheetTest, LoadShowsWhatEachSlotsOwnLookUpShows)
     queryValue("insert into mumy (管理卡编号, 类型, 位置, 免疫时间, 免疫剂量) values (5, '口蹄疫', 2.5, "
                "'2026-02-06 00:00:00', 'never')");
 
-    const VaccinationSheet sheet = VaccinationSheet::load(recordset, 5);
+    const VaccinationSheet sheet = VaccinationSheet::load(recordset, 5).value();
     EXPECT_FALSE(recordset.isOpen());
     for (int v = 0; v < vaccineCount; ++v) {
         for (int s = 0; s < slotsPerVaccine; ++s)
@@ -97,7 +97,7 @@ TEST_F(VaccinationSheetTest, SaveAddsDatedSlotsOnceAndWritesExistingRowsAgain)
     EXPECT_EQ(queryValue("select 免疫剂量 from mumy where 管理卡编号=3 and 类型='口蹄疫' and 位置=17"), "5ml");
     EXPECT_EQ(queryValue("select ifnull(免疫时间, 'null') || '|' || 免疫剂量 from mumy where 类型='蓝儿' and 位置=4"),
               "null|dose without date");
-    EXPECT_EQ(VaccinationSheet::load(recordset, 3).slot(2, 3), (SlotTexts{"", "dose without date"}));
+    EXPECT_EQ(VaccinationSheet::load(recordset, 3)->slot(2, 3), (SlotTexts{"", "dose without date"}));
 
     // Saving again adds nothing; a changed cell rewrites its row, an emptied date keeps the row
     // with no date and its dose.
@@ -109,7 +109,7 @@ TEST_F(VaccinationSheetTest, SaveAddsDatedSlotsOnceAndWritesExistingRowsAgain)
     EXPECT_EQ(slotRowCount(3), 4);
     EXPECT_EQ(queryValue("select ifnull(免疫时间, 'null') || '|' || 免疫剂量 from mumy where 类型='猪瘟' and 位置=1"),
               "null|2ml");
-    const VaccinationSheet loaded = VaccinationSheet::load(recordset, 3);
+    const VaccinationSheet loaded = VaccinationSheet::load(recordset, 3).value();
     EXPECT_EQ(loaded.slot(0, 0), (SlotTexts{"", "2ml"}));
     EXPECT_EQ(loaded.slot(5, 15), (SlotTexts{"2026年4月2日", "6ml"}));
 }
@@ -127,7 +127,7 @@ TEST_F(VaccinationSheetTest, SlotWithTwoRowsGetsNoThirdAndItsFirstRowIsWritten)
                          "order by rowid)"),
               "new,second,outside");
     // Still two rows: the load shows the slot empty.
-    EXPECT_EQ(VaccinationSheet::load(recordset, 4).slot(3, 2), SlotTexts{});
+    EXPECT_EQ(VaccinationSheet::load(recordset, 4)->slot(3, 2), SlotTexts{});
 }
 
 TEST_F(VaccinationSheetTest, SaveReportsARowNotStored)

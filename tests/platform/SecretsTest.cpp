@@ -7,7 +7,7 @@
 
 TEST(PasswordHash, HashedAndPlainValues)
 {
-    const QString hash = hashPassword(QStringLiteral("猪场 Pass"));
+    const QString hash = hashPassword(QStringLiteral("猪场 Pass")).value();
     ASSERT_TRUE(isPasswordHash(hash));
     EXPECT_NE(hash, hashPassword(QStringLiteral("猪场 Pass"))); // salted
     EXPECT_TRUE(passwordMatches(QStringLiteral("猪场 Pass"), hash));
@@ -24,7 +24,7 @@ TEST(DataProtection, OnlyTheSameUserKeyReadsItBack)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     const QByteArray secret("密码 123");
-    const QByteArray sealed = protectForUser(secret);
+    const QByteArray sealed = protectForUser(secret).value();
     EXPECT_TRUE(isProtected(sealed));
     EXPECT_FALSE(sealed.contains(secret));
     EXPECT_EQ(unprotectForUser(sealed), secret);

@@ -61,7 +61,7 @@ TEST_F(DatabaseBackupTest, CopyHoldsEveryCommittedChangeAndOpensWithThePassword)
 
     EXPECT_EQ(cardNumbersIn(target, settings().databasePassword), (QStringList{"A-1", "备份前"}));
     EXPECT_EQ(cardNumbersIn(target, "wrong password"), QStringList{});
-    EXPECT_FALSE(readWholeFile(target).startsWith("SQLite format 3"));
+    EXPECT_FALSE(readWholeFile(target).value_or(QByteArray()).startsWith("SQLite format 3"));
 }
 
 TEST_F(DatabaseBackupTest, CancelledDialogDoesNothing)

@@ -151,13 +151,13 @@ TEST_F(LoginWindowTest, RememberedPassword)
     umask(previousMask);
     EXPECT_TRUE(fileExists(file));
     EXPECT_EQ(fileMode(file), 0600);
-    EXPECT_TRUE(readWholeFile(file).isEmpty());
+    EXPECT_EQ(readWholeFile(file), QByteArray());
     // Typing afterwards remembers nothing until the box is clicked again.
     passwordBox(w)->setText("密码 1");
-    EXPECT_TRUE(readWholeFile(file).isEmpty());
+    EXPECT_EQ(readWholeFile(file), QByteArray());
     QTest::mouseClick(rememberBox(w), Qt::LeftButton); // unticked
     QTest::mouseClick(rememberBox(w), Qt::LeftButton); // ticked again
-    const QByteArray stored = readWholeFile(file);
+    const QByteArray stored = readWholeFile(file).value_or(QByteArray());
     EXPECT_TRUE(isProtected(stored));
     EXPECT_FALSE(stored.contains(QStringLiteral("密码 1").toUtf8()));
 
@@ -167,7 +167,7 @@ TEST_F(LoginWindowTest, RememberedPassword)
 
     QTest::mouseClick(rememberBox(next), Qt::LeftButton); // unticked: an empty file, not a missing one
     EXPECT_TRUE(fileExists(file));
-    EXPECT_TRUE(readWholeFile(file).isEmpty());
+    EXPECT_EQ(readWholeFile(file), QByteArray());
     LoginWindow* last = open();
     EXPECT_EQ(passwordBox(last)->text(), "");
     EXPECT_FALSE(rememberBox(last)->isChecked());

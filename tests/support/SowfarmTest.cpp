@@ -22,7 +22,7 @@ namespace {
 // One Argon2id hash costs a noticeable time: made once per test program.
 const QString& initialPasswordHash()
 {
-    static const QString hash = hashPassword(QStringLiteral("admin"));
+    static const QString hash = hashPassword(QStringLiteral("admin")).value();
     return hash;
 }
 } // namespace

@@ -114,11 +114,11 @@ int main(int argc, char** argv)
             SowCard card;
             card.cardNumber =
                 QStringLiteral("D-") + toText(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') + toText(round);
-            const CardStore::SaveResult added = cards.saveCard(0, card, eightSlots());
+            const std::optional<int> added = cards.saveCard(0, card, eightSlots());
             writeSheetBlocks(connection, recordset, productionStore(),
                              QVector<QStringList>(3, QStringList{QStringLiteral("1"), QStringLiteral("x")}),
                              card.cardNumber);
-            cards.deleteCards({added.cardId});
+            cards.deleteCards({added.value_or(0)});
         }
     }
     if (mode == QStringLiteral("add") && args.size() == 4) {
@@ -127,11 +127,11 @@ int main(int argc, char** argv)
             QThread::usleep(200);
         SowCard card;
         card.cardNumber = args[2];
-        const SaveStatus status = cards.saveCard(0, card, eightSlots()).status;
-        std::puts(status == SaveStatus::Stored    ? "stored"
-                  : status == SaveStatus::Refused ? "taken"
-                  : status == SaveStatus::Locked  ? "locked"
-                                                  : "failed");
+        const bool stored = cards.saveCard(0, card, eightSlots()).has_value();
+        std::puts(stored                                       ? "stored"
+                  : cards.numberTaken()                        ? "taken"
+                  : connection.lastError().contains(u"locked") ? "locked"
+                                                               : "failed");
         Connection::closeAllConnections();
         return 0;
     }
