@@ -66,7 +66,9 @@ void SowfarmTest::TearDown()
 {
     // A developer who wants to look at the prints names a folder to keep them in.
     if (const QString keep = qEnvironmentVariable("SOWFARM_KEEP_PRINTS"); !keep.isEmpty()) {
-        const QString test = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a "/", which must not name a folder.
+        const QString test = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                 .replace(QLatin1Char('/'), QLatin1Char('-'));
         for (const QString& pdf : printedPdfs)
             QFile::copy(pdf, keep + "/" + test + "-" + QFileInfo(pdf).fileName());
     }
