@@ -206,8 +206,28 @@ QTableWidgetItem* AdvancedGrid::cellItem(int row, int column)
     if (!cell) {
         cell = new QTableWidgetItem;
         setItem(row, column, cell);
+        applyLineInput(cell);
     }
     return cell;
+}
+
+bool AdvancedGrid::isDividingLine(int row, int column) const
+{
+    return rowHeight(row) <= dividingLineSize || columnWidth(column) <= dividingLineSize;
+}
+
+void AdvancedGrid::applyLineInput(QTableWidgetItem* cell)
+{
+    // A dividing row or separator column is a drawn line, not a place for input: the cursor steps
+    // over it and nothing can be typed into it, where it would be out of sight and never stored.
+    constexpr Qt::ItemFlags input = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const Qt::ItemFlags flags = cell->flags();
+    cell->setFlags(isDividingLine(cell->row(), cell->column()) ? flags & ~input : flags | input);
+}
+
+void AdvancedGrid::applyLineInput(const GridRange& range)
+{
+    forEachCell(range, [&](QTableWidgetItem* cell) { applyLineInput(cell); });
 }
 
 bool AdvancedGrid::clampRange(GridRange& range) const
@@ -236,7 +256,7 @@ void AdvancedGrid::gridSetCell(int row, int column, int, const QString& text)
     if (QTableWidgetItem* cell = item(row, column))
         cell->setText(text);
     else if (!text.isEmpty())
-        setItem(row, column, new QTableWidgetItem(text));
+        cellItem(row, column)->setText(text);
 }
 
 QString AdvancedGrid::gridCell(int row, int column) const
@@ -274,14 +294,18 @@ void AdvancedGrid::gridSetFillColor(const GridRange& range, const QColor& colour
 
 void AdvancedGrid::gridSetRowHeight(int row, int height)
 {
-    if (row >= 0 && row < rowCount())
+    if (row >= 0 && row < rowCount()) {
         setRowHeight(row, std::max(1, height));
+        applyLineInput({row, 0, row, columnCount() - 1});
+    }
 }
 
 void AdvancedGrid::gridSetColumnWidth(int column, int width)
 {
-    if (column >= 0 && column < columnCount())
+    if (column >= 0 && column < columnCount()) {
         setColumnWidth(column, std::max(1, width));
+        applyLineInput({0, column, rowCount() - 1, column});
+    }
 }
 
 void AdvancedGrid::gridSetAlignment(const GridRange& range, int code)

@@ -120,6 +120,11 @@ private:
     friend class AdvancedGridDelegate;
 
     QTableWidgetItem* cellItem(int row, int column);
+    // Rows and columns this thin are dividing lines, which take no input.
+    static constexpr int dividingLineSize = 2;
+    bool isDividingLine(int row, int column) const;
+    void applyLineInput(QTableWidgetItem* cell);
+    void applyLineInput(const GridRange& range);
     QWidget* openEditor() const;
     bool clampRange(GridRange& range) const;
     template <class F> void forEachCell(GridRange range, F&& apply);
