@@ -115,6 +115,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class AdvancedGridDelegate;
@@ -137,5 +138,7 @@ private:
     GridPrintTitle m_printTitle;
     // While an editor opens because the user typed on the cell: the typing replaces the text.
     bool m_editingByTyping = false;
+    // While Tab closes one editor and the view opens the next cell's.
+    bool m_openingByTab = false;
     GridPageSetup m_pageSetup;
 };

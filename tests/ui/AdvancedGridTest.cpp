@@ -170,6 +170,41 @@ TEST_F(AdvancedGridTest, DateColumnsStoreTheDateTextOrNothing)
     EXPECT_NE(qobject_cast<QLineEdit*>(openGridEditor(grid)), nullptr);
 }
 
+// Tab opens the next cell's editor by itself. On an empty date cell it shows today's date only as a
+// start: passing through it untouched records no date, not with Tab again and not when a save
+// commits the open editor; a date typed into it is stored.
+TEST_F(AdvancedGridTest, TabThroughAnEmptyDateCellRecordsNoDate)
+{
+    grid.gridSetColumnFormat(0, 3);
+    const auto typeThenTab = [this](int row, int column, const QString& text) {
+        grid.setCurrentCell(row, column);
+        pressKey(&grid, Qt::Key_unknown, text);
+        pressKey(openGridEditor(grid), Qt::Key_Tab);
+    };
+
+    typeThenTab(5, 4, "1ml");
+    EXPECT_EQ(grid.currentRow(), 6);
+    EXPECT_EQ(grid.currentColumn(), 0);
+    ASSERT_NE(qobject_cast<QDateEdit*>(openGridEditor(grid)), nullptr);
+    pressKey(openGridEditor(grid), Qt::Key_Tab);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    EXPECT_EQ(grid.gridCell(6, 0), "");
+    grid.commitOpenEditor();
+
+    typeThenTab(6, 4, "2ml");
+    ASSERT_NE(qobject_cast<QDateEdit*>(openGridEditor(grid)), nullptr);
+    grid.commitOpenEditor(); // what a save does with the editor open
+    EXPECT_EQ(grid.gridCell(7, 0), "");
+
+    typeThenTab(7, 4, "3ml");
+    for (const QChar digit : QStringLiteral("20250301"))
+        pressKey(openGridEditor(grid), Qt::Key_unknown, QString(digit));
+    pressKey(openGridEditor(grid), Qt::Key_Tab);
+    EXPECT_EQ(grid.gridCell(8, 0), "2025年3月1日");
+    grid.commitOpenEditor();
+    EXPECT_EQ(edits, 4);
+}
+
 TEST_F(AdvancedGridTest, WrappedCellsEditSeveralLinesAndKeepCrLf)
 {
     grid.gridMerge({3, 1, 4, 4});
