@@ -33,7 +33,7 @@ std::optional<QVector<std::optional<QStringList>>> readSheetBlocks(Recordset& re
 }
 
 SaveStatus writeSheetBlocks(Connection& connection, Recordset& recordset, const SheetStore& store,
-                            const QVector<QStringList>& blocks, const QString& owner)
+                            const QVector<QStringList>& blocks, const QString& owner, const QVector<bool>& changed)
 {
     Transaction transaction(connection);
     if (!transaction.isActive())
@@ -42,8 +42,12 @@ SaveStatus writeSheetBlocks(Connection& connection, Recordset& recordset, const 
         const int block = i + 1;
         if (!recordset.openRecordset(store.saveSource + toText(block), ownerParameters(store, owner)))
             return SaveStatus::Failed;
-        if (recordset.recordCount() == 0)
+        if (recordset.recordCount() == 0) {
             recordset.addNewRecord();
+        } else if (!changed.value(i, true)) {
+            recordset.closeRecordset();
+            continue;
+        }
         for (int f = 0; f < store.fields.size(); ++f)
             recordset.writeTextField(store.fields[f], blocks[i].value(f));
         if (!store.ownerColumn.isEmpty())

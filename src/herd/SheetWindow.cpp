@@ -54,11 +54,11 @@ void SheetWindow::showStoredBlocks()
             m_grid->gridSetCell(first + cell.row, cell.column, 1, blocks[i]->value(f));
         }
     }
+    m_storedBlocks = shownBlocks();
 }
 
-void SheetWindow::saveSheet()
+QVector<QStringList> SheetWindow::shownBlocks() const
 {
-    m_grid->commitOpenEditor();
     QVector<QStringList> blocks;
     for (int block = 1; block <= m_design.blockCount; ++block) {
         const int first = firstRowOfBlock(block);
@@ -67,12 +67,25 @@ void SheetWindow::saveSheet()
             values.append(m_grid->gridCell(first + cell.row, cell.column));
         blocks.append(values);
     }
+    return blocks;
+}
+
+void SheetWindow::saveSheet()
+{
+    m_grid->commitOpenEditor();
+    const QVector<QStringList> blocks = shownBlocks();
+    // Only the blocks edited here replace what is stored; the others may have been changed by
+    // another copy of the program since this sheet was loaded.
+    QVector<bool> changed;
+    for (int i = 0; i < blocks.size(); ++i)
+        changed.append(blocks[i] != m_storedBlocks.value(i));
 
     if (!openDatabase() ||
-        writeSheetBlocks(m_connection, m_recordset, m_design.store, blocks, m_owner) != SaveStatus::Stored) {
+        writeSheetBlocks(m_connection, m_recordset, m_design.store, blocks, m_owner, changed) != SaveStatus::Stored) {
         messageBox(QStringLiteral("保存失败！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
         return;
     }
+    m_storedBlocks = blocks;
     messageBox(QStringLiteral("保存成功"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("恭喜"));
     m_saveButton->setEnabled(false);
     programState().sheetDirty = 0;
