@@ -108,9 +108,14 @@ void LoginWindow::onSignInClicked()
         matched = passwordMatches(typed, m_recordset.readTextField(QStringLiteral("adminpass")));
         m_recordset.moveNext();
     }
-    if (matched)
+    if (matched) {
+        // The box may have been ticked before the password was typed: what is remembered is the
+        // password that signed in.
+        if (m_rememberBox->isChecked())
+            writeWholeFile(programState().rememberedPasswordPath, protectForUser(typed.toUtf8()),
+                           FileAccess::OwnerOnly);
         loadWindow<MainWindow>(WindowMode::Modeless);
-    else
+    } else
         messageBox(QStringLiteral("密码错误！"), MessageButtons::Ok, MessageIcon::None, QStringLiteral("错误"));
 }
 
