@@ -34,7 +34,7 @@ std::optional<QVector<std::optional<QStringList>>> readSheetBlocks(Recordset& re
 }
 
 bool writeSheetBlocks(Connection& connection, Recordset& recordset, const SheetStore& store,
-                      const QVector<QStringList>& blocks, const QString& owner)
+                      const QVector<QStringList>& blocks, const QString& owner, const QVector<bool>& changed)
 {
     Transaction transaction(connection);
     if (!transaction.isActive())
@@ -43,8 +43,12 @@ bool writeSheetBlocks(Connection& connection, Recordset& recordset, const SheetS
         const int block = i + 1;
         if (!recordset.openRecordset(store.saveSource + toText(block), ownerParameters(store, owner)))
             return false;
-        if (recordset.recordCount() == 0)
+        if (recordset.recordCount() == 0) {
             recordset.addNewRecord();
+        } else if (!changed.value(i, true)) {
+            recordset.closeRecordset();
+            continue;
+        }
         for (int f = 0; f < store.fields.size(); ++f)
             recordset.writeTextField(store.fields[f], blocks[i].value(f));
         if (!store.ownerColumn.isEmpty())

@@ -29,7 +29,10 @@ std::optional<QVector<std::optional<QStringList>>> readSheetBlocks(Recordset& re
                                                                    int blockCount, const QString& owner = QString());
 
 // Stores block i + 1 from blocks[i]: its first row is changed, or a row is added when it has none.
+// A block that `changed` marks false (when given) only gets its row added when it has none: the row
+// another copy of the program stored meanwhile is not overwritten with what this sheet showed.
 // All blocks are one save: every block is stored, or none is. The recordset must be attached to
 // the connection. False when nothing was stored; the connection's lastError() says why.
 bool writeSheetBlocks(Connection& connection, Recordset& recordset, const SheetStore& store,
-                      const QVector<QStringList>& blocks, const QString& owner = QString());
+                      const QVector<QStringList>& blocks, const QString& owner = QString(),
+                      const QVector<bool>& changed = {});

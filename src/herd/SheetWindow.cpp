@@ -54,11 +54,11 @@ void SheetWindow::showStoredBlocks()
             m_grid->gridSetCell(first + cell.row, cell.column, 1, blocks[i]->value(f));
         }
     }
+    m_storedBlocks = shownBlocks();
 }
 
-void SheetWindow::saveSheet()
+QVector<QStringList> SheetWindow::shownBlocks() const
 {
-    m_grid->commitOpenEditor();
     QVector<QStringList> blocks;
     for (int block = 1; block <= m_design.blockCount; ++block) {
         const int first = firstRowOfBlock(block);
@@ -67,11 +67,24 @@ void SheetWindow::saveSheet()
             values.append(m_grid->gridCell(first + cell.row, cell.column));
         blocks.append(values);
     }
+    return blocks;
+}
 
-    if (!openDatabase() || !writeSheetBlocks(m_connection, m_recordset, m_design.store, blocks, m_owner)) {
+void SheetWindow::saveSheet()
+{
+    m_grid->commitOpenEditor();
+    const QVector<QStringList> blocks = shownBlocks();
+    // Only the blocks edited here replace what is stored; the others may have been changed by
+    // another copy of the program since this sheet was loaded.
+    QVector<bool> changed;
+    for (int i = 0; i < blocks.size(); ++i)
+        changed.append(blocks[i] != m_storedBlocks.value(i));
+
+    if (!openDatabase() || !writeSheetBlocks(m_connection, m_recordset, m_design.store, blocks, m_owner, changed)) {
         errorBox(QStringLiteral("保存失败！"));
         return;
     }
+    m_storedBlocks = blocks;
     successBox(QStringLiteral("保存成功"));
     m_saveButton->setEnabled(false);
     programState().sheetDirty = 0;

@@ -63,7 +63,8 @@ protected:
     // Shows the stored values of every block that has a row; blocks without a row keep what the
     // window put in them.
     void showStoredBlocks();
-    // Stores every block. Only when every row was stored does it say so, disable 按钮3 and clear
+    // Stores every block edited since the sheet was loaded or saved, and adds the row of every block
+    // that has none. Only when every row was stored does it say so, disable 按钮3 and clear
     // sheetDirty; otherwise it says that saving failed and leaves the sheet as the user left it.
     void saveSheet();
     // The closing question, asked only when the sheet holds unsaved edits.
@@ -87,5 +88,11 @@ protected:
     QString m_owner;
 
 private:
+    // The values of each block's cells, in the order of the design's field cells.
+    QVector<QStringList> shownBlocks() const;
+
     SheetDesign m_design;
+    // The blocks as the sheet last loaded or stored them: a block that still reads so is not written
+    // over what another copy of the program may have stored since.
+    QVector<QStringList> m_storedBlocks;
 };

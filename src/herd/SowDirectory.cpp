@@ -229,14 +229,19 @@ void SowDirectory::openBreedableQuery()
     openQueryWindow<BreedableQueryWindow>(m_list1->window());
 }
 
+// Working in one list drops the selection left in the other, so that the rows shown selected are
+// the rows that "删除" deletes: a row chosen earlier in list 1 never goes in place of the one just
+// chosen in list 2.
 void SowDirectory::onDirectoryList1Focused()
 {
     programState().focusedDirectoryList = 1;
+    m_list2->clearSelection();
 }
 
 void SowDirectory::onDirectoryList2Focused()
 {
     programState().focusedDirectoryList = 2;
+    m_list1->clearSelection();
 }
 
 void SowDirectory::onDirectoryList1DoubleClicked()

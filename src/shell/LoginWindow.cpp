@@ -28,6 +28,17 @@ QString readRememberedPassword(const QString& path)
         return QString::fromUtf8(unprotectForUser(bytes).value_or(QByteArray()));
     return decodeGbk(bytes);
 }
+
+// Remembers the password for the next start; an empty password leaves an empty file. A failed write
+// is not reported: the next start simply offers no password. A password that could not be sealed
+// is not remembered at all, never in the clear.
+void writeRememberedPassword(const QString& path, const QString& password)
+{
+    std::optional<QByteArray> sealed;
+    if (!password.isEmpty())
+        sealed = protectForUser(password.toUtf8());
+    writeWholeFile(path, sealed.value_or(QByteArray()), FileAccess::OwnerOnly);
+}
 } // namespace
 
 LoginWindow::LoginWindow(QWidget* parent)
@@ -108,20 +119,19 @@ void LoginWindow::onSignInClicked()
         matched = passwordMatches(typed, m_recordset.readTextField(QStringLiteral("adminpass")));
         m_recordset.moveNext();
     }
-    if (matched)
+    if (matched) {
+        // The box may have been ticked before the password was typed: what is remembered is the
+        // password that signed in.
+        if (m_rememberBox->isChecked())
+            writeRememberedPassword(programState().rememberedPasswordPath, typed);
         loadWindow<MainWindow>(WindowMode::Modeless);
-    else
+    } else {
         errorBox(QStringLiteral("密码错误！"));
+    }
 }
 
 void LoginWindow::onRememberPasswordClicked()
 {
     const QString path = programState().rememberedPasswordPath;
-    // A failed write is not reported: the next start simply offers no password. A password that
-    // could not be sealed is not remembered at all, never in the clear.
-    const QString password = m_passwordEdit->text();
-    std::optional<QByteArray> remembered;
-    if (m_rememberBox->isChecked() && !password.isEmpty())
-        remembered = protectForUser(password.toUtf8());
-    writeWholeFile(path, remembered.value_or(QByteArray()), FileAccess::OwnerOnly);
+    writeRememberedPassword(path, m_rememberBox->isChecked() ? m_passwordEdit->text() : QString());
 }

@@ -7,6 +7,7 @@
 #include "ui/PrintPage.h"
 #include "ui/Printer.h"
 
+#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -50,8 +51,12 @@ QString withCrLf(QString text)
     return text;
 }
 
-// The date editor's state beyond its date: whether the user asked for the cell to be emptied.
+// The date editor's state beyond its date: whether the user asked for the cell to be emptied,
+// whether the grid opened it by itself as Tab moved on, and whether the user did anything in it at
+// all (typed, picked a date, confirmed with Enter).
 const char* const clearedProperty = "gridDateCleared";
+const char* const passedProperty = "gridDatePassedThrough";
+const char* const touchedProperty = "gridDateTouched";
 // Set once an editor's content has changed, so that only its first change is reported.
 const char* const changedProperty = "gridEditorChanged";
 } // namespace
@@ -68,7 +73,13 @@ public:
         if (m_grid->columnFormat(index.column()) == DateFormatCode) {
             auto* editor = new DateBox(parent);
             editor->setFrame(false);
-            connect(editor, &QDateEdit::dateChanged, editor, [this, editor] { reportFirstChange(editor); });
+            connect(editor, &QDateEdit::dateChanged, editor, [this, editor] {
+                editor->setProperty(touchedProperty, true);
+                reportFirstChange(editor);
+            });
+            if (QCalendarWidget* calendar = editor->calendarWidget())
+                connect(calendar, &QCalendarWidget::clicked, editor,
+                        [editor] { editor->setProperty(touchedProperty, true); });
             return editor;
         }
         if (m_grid->cellWordWrap(index.row(), index.column())) {
@@ -89,10 +100,13 @@ public:
         const QSignalBlocker quiet(editor);
         const QString text = m_grid->gridCell(index.row(), index.column());
         if (auto* dateEdit = qobject_cast<DateBox*>(editor)) {
-            // An empty cell opens on today's date; leaving the editor stores the date it shows.
+            // An empty cell opens on today's date; leaving the editor stores the date it shows,
+            // unless Tab opened it and the user left it untouched.
             const QDateTime value = textToDateTime(text);
             dateEdit->setValue(value.isValid() ? value : now());
             dateEdit->setProperty(clearedProperty, false);
+            dateEdit->setProperty(passedProperty, m_grid->m_openingByTab);
+            dateEdit->setProperty(touchedProperty, false);
         } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(editor)) {
             textEdit->setPlainText(withLineFeeds(text));
             // Typing on the cell replaces its text, as a line editor's selected text is replaced;
@@ -111,6 +125,12 @@ public:
         // An edit whose first change was reported already is not reported a second time.
         const bool reported = editor->property(changedProperty).toBool();
         if (auto* dateEdit = qobject_cast<DateBox*>(editor)) {
+            // Tab opens the next cell's editor by itself; on an empty cell it shows today's date only
+            // as a start, so passing through (Tab again, a click elsewhere, a save while it is open)
+            // records no date that the user did not give.
+            if (dateEdit->property(passedProperty).toBool() && !dateEdit->property(touchedProperty).toBool() &&
+                m_grid->gridCell(index.row(), index.column()).isEmpty())
+                return;
             if (dateEdit->property(clearedProperty).toBool())
                 m_grid->storeUserText(index.row(), index.column(), QString(), reported);
             else
@@ -149,7 +169,10 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (auto* dateEdit = qobject_cast<DateBox*>(object); dateEdit && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+            const auto* keyEvent = static_cast<QKeyEvent*>(event);
+            const int key = keyEvent->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || !keyEvent->text().trimmed().isEmpty())
+                dateEdit->setProperty(touchedProperty, true);
             if (key == Qt::Key_Delete) {
                 // Delete empties the date cell: the editor itself cannot show "no date".
                 dateEdit->setProperty(clearedProperty, true);
@@ -206,8 +229,28 @@ QTableWidgetItem* AdvancedGrid::cellItem(int row, int column)
     if (!cell) {
         cell = new QTableWidgetItem;
         setItem(row, column, cell);
+        applyLineInput(cell);
     }
     return cell;
+}
+
+bool AdvancedGrid::isDividingLine(int row, int column) const
+{
+    return rowHeight(row) <= dividingLineSize || columnWidth(column) <= dividingLineSize;
+}
+
+void AdvancedGrid::applyLineInput(QTableWidgetItem* cell)
+{
+    // A dividing row or separator column is a drawn line, not a place for input: the cursor steps
+    // over it and nothing can be typed into it, where it would be out of sight and never stored.
+    constexpr Qt::ItemFlags input = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const Qt::ItemFlags flags = cell->flags();
+    cell->setFlags(isDividingLine(cell->row(), cell->column()) ? flags & ~input : flags | input);
+}
+
+void AdvancedGrid::applyLineInput(const GridRange& range)
+{
+    forEachCell(range, [&](QTableWidgetItem* cell) { applyLineInput(cell); });
 }
 
 bool AdvancedGrid::clampRange(GridRange& range) const
@@ -236,7 +279,7 @@ void AdvancedGrid::gridSetCell(int row, int column, int, const QString& text)
     if (QTableWidgetItem* cell = item(row, column))
         cell->setText(text);
     else if (!text.isEmpty())
-        setItem(row, column, new QTableWidgetItem(text));
+        cellItem(row, column)->setText(text);
 }
 
 QString AdvancedGrid::gridCell(int row, int column) const
@@ -274,14 +317,18 @@ void AdvancedGrid::gridSetFillColor(const GridRange& range, const QColor& colour
 
 void AdvancedGrid::gridSetRowHeight(int row, int height)
 {
-    if (row >= 0 && row < rowCount())
+    if (row >= 0 && row < rowCount()) {
         setRowHeight(row, std::max(1, height));
+        applyLineInput({row, 0, row, columnCount() - 1});
+    }
 }
 
 void AdvancedGrid::gridSetColumnWidth(int column, int width)
 {
-    if (column >= 0 && column < columnCount())
+    if (column >= 0 && column < columnCount()) {
         setColumnWidth(column, std::max(1, width));
+        applyLineInput({0, column, rowCount() - 1, column});
+    }
 }
 
 void AdvancedGrid::gridSetAlignment(const GridRange& range, int code)
@@ -422,6 +469,14 @@ void AdvancedGrid::commitOpenEditor()
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void AdvancedGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // With Tab the view moves on and opens the next cell's editor from here.
+    m_openingByTab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableWidget::closeEditor(editor, hint);
+    m_openingByTab = false;
 }
 
 bool AdvancedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

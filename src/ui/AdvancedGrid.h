@@ -115,11 +115,17 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class AdvancedGridDelegate;
 
     QTableWidgetItem* cellItem(int row, int column);
+    // Rows and columns this thin are dividing lines, which take no input.
+    static constexpr int dividingLineSize = 2;
+    bool isDividingLine(int row, int column) const;
+    void applyLineInput(QTableWidgetItem* cell);
+    void applyLineInput(const GridRange& range);
     QWidget* openEditor() const;
     bool clampRange(GridRange& range) const;
     template <class F> void forEachCell(GridRange range, F&& apply);
@@ -132,5 +138,7 @@ private:
     GridPrintTitle m_printTitle;
     // While an editor opens because the user typed on the cell: the typing replaces the text.
     bool m_editingByTyping = false;
+    // While Tab closes one editor and the view opens the next cell's.
+    bool m_openingByTab = false;
     GridPageSetup m_pageSetup;
 };

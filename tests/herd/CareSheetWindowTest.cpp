@@ -170,6 +170,33 @@ TEST_P(CareSheetWindowTest, FirstRowOfABlockIsShownAndChangedAndOthersStay)
     EXPECT_EQ(rowCount(sheet().otherTable), 1);
 }
 
+// Two copies of the program keep the same sheet: a save stores the blocks edited in its own window
+// and leaves the blocks that the other copy changed meanwhile as that copy stored them.
+TEST_P(CareSheetWindowTest, ASaveKeepsTheBlocksAnotherCopyChangedMeanwhile)
+{
+    SheetWindow* w = open();
+    type(w, 2, 1, "产前一周");
+    click(w, "按钮3");
+    ASSERT_EQ(rowCount(sheet().table), 12);
+
+    exec("update " + sheet().table + " set " + sheet().labels[0] + "='另一台' where 位置 in (2, 5)");
+    type(w, 3, 1, "伊维菌素");
+    type(w, 5 * 4 + 2, 1, "这里改");
+    click(w, "按钮3");
+    EXPECT_EQ(boxTexts(), (QStringList{"保存成功", "保存成功"}));
+    EXPECT_EQ(storedBlock(1), (QStringList{"年  月  日", "产前一周", "伊维菌素", ""}));
+    EXPECT_EQ(storedBlock(2), (QStringList{"年  月  日", "另一台", "", ""}));
+    // A block edited in both copies holds the edit saved last.
+    EXPECT_EQ(storedBlock(5), (QStringList{"年  月  日", "这里改", "", ""}));
+
+    // After its own save the sheet again writes only what it changes next.
+    exec("update " + sheet().table + " set " + sheet().labels[2] + "='再一次' where 位置=1");
+    type(w, 5 * 6 + 1, 1, "2026年4月1日");
+    closeWindow(w);
+    EXPECT_EQ(storedBlock(1), (QStringList{"年  月  日", "产前一周", "伊维菌素", "再一次"}));
+    EXPECT_EQ(storedBlock(7), (QStringList{"2026年4月1日", "", "", ""}));
+}
+
 TEST_P(CareSheetWindowTest, DirtyFlagAndClosingQuestion)
 {
     struct Case

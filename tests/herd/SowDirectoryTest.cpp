@@ -256,6 +256,33 @@ TEST_F(SowDirectoryTest, DeleteSelectedCardsOfTheListMeantWithTheirSlots)
     EXPECT_EQ(listed().size(), 3);
 }
 
+// The user chose a card in list 1, then one in list 2: the card chosen last is the one deleted, and
+// list 1 no longer shows its old choice.
+TEST_F(SowDirectoryTest, ChoosingInOneListDropsTheSelectionOfTheOther)
+{
+    for (const char* n : {"A", "B", "C"})
+        addCard(QString::fromUtf8(n), now());
+    directory->refreshSowDirectory(); // list 1: C B, list 2: A
+    const auto choose = [](ReportListView* list, int row) {
+        emit list->gotFocus(); // a click gives the list the focus before it selects the row
+        list->selectionModel()->select(list->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+
+    choose(list1, 0);
+    choose(list2, 0);
+    EXPECT_TRUE(list1->selectedItems().isEmpty());
+    directory->confirmDeleteCards();
+    EXPECT_EQ(listed(), (QStringList{"C", "B"}));
+
+    // Now list 1: C, list 2: B.
+    choose(list2, 0);
+    choose(list1, 0);
+    EXPECT_TRUE(list2->selectedItems().isEmpty());
+    directory->confirmDeleteCards();
+    EXPECT_EQ(listed(), QStringList{"B"});
+}
+
 TEST_F(SowDirectoryTest, ModifyOpensTheCardOfTheCurrentRowOfTheListMeant)
 {
     for (const char* n : {"A", "B", "C"})

@@ -173,6 +173,25 @@ TEST_F(LoginWindowTest, RememberedPassword)
     EXPECT_FALSE(rememberBox(last)->isChecked());
 }
 
+// The user ticks "记住密码" first and types the password afterwards: the password that signs in is
+// the one remembered; a wrong one tried before it is not.
+TEST_F(LoginWindowTest, TickedBeforeTypingRemembersThePasswordThatSignsIn)
+{
+    LoginWindow* w = open();
+    QTest::mouseClick(rememberBox(w), Qt::LeftButton);
+    answers.push_back(MessageResult::Ok);
+    signIn(w, "wrong");
+    EXPECT_EQ(boxTexts(), QStringList{"密码错误！"});
+    EXPECT_TRUE(readWholeFile(runDir() + "/quoril/db.dat").isEmpty());
+    signIn(w, initialPassword());
+    processEvents();
+    ASSERT_TRUE(mainWindowOpen());
+
+    LoginWindow* next = open();
+    EXPECT_EQ(passwordBox(next)->text(), initialPassword());
+    EXPECT_TRUE(rememberBox(next)->isChecked());
+}
+
 TEST_F(LoginWindowTest, PlainRememberedFileOfOlderVersionsIsRead)
 {
     writeWholeFile(runDir() + "/quoril/db.dat", textToBytes("猪场密码"));

@@ -170,6 +170,41 @@ TEST_F(AdvancedGridTest, DateColumnsStoreTheDateTextOrNothing)
     EXPECT_NE(qobject_cast<QLineEdit*>(openGridEditor(grid)), nullptr);
 }
 
+// Tab opens the next cell's editor by itself. On an empty date cell it shows today's date only as a
+// start: passing through it untouched records no date, not with Tab again and not when a save
+// commits the open editor; a date typed into it is stored.
+TEST_F(AdvancedGridTest, TabThroughAnEmptyDateCellRecordsNoDate)
+{
+    grid.gridSetColumnFormat(0, 3);
+    const auto typeThenTab = [this](int row, int column, const QString& text) {
+        grid.setCurrentCell(row, column);
+        pressKey(&grid, Qt::Key_unknown, text);
+        pressKey(openGridEditor(grid), Qt::Key_Tab);
+    };
+
+    typeThenTab(5, 4, "1ml");
+    EXPECT_EQ(grid.currentRow(), 6);
+    EXPECT_EQ(grid.currentColumn(), 0);
+    ASSERT_NE(qobject_cast<QDateEdit*>(openGridEditor(grid)), nullptr);
+    pressKey(openGridEditor(grid), Qt::Key_Tab);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    EXPECT_EQ(grid.gridCell(6, 0), "");
+    grid.commitOpenEditor();
+
+    typeThenTab(6, 4, "2ml");
+    ASSERT_NE(qobject_cast<QDateEdit*>(openGridEditor(grid)), nullptr);
+    grid.commitOpenEditor(); // what a save does with the editor open
+    EXPECT_EQ(grid.gridCell(7, 0), "");
+
+    typeThenTab(7, 4, "3ml");
+    for (const QChar digit : QStringLiteral("20250301"))
+        pressKey(openGridEditor(grid), Qt::Key_unknown, QString(digit));
+    pressKey(openGridEditor(grid), Qt::Key_Tab);
+    EXPECT_EQ(grid.gridCell(8, 0), "2025年3月1日");
+    grid.commitOpenEditor();
+    EXPECT_EQ(edits, 4);
+}
+
 TEST_F(AdvancedGridTest, WrappedCellsEditSeveralLinesAndKeepCrLf)
 {
     grid.gridMerge({3, 1, 4, 4});
@@ -214,3 +249,44 @@ TEST_F(AdvancedGridTest, TypingOnAFilledWrappedCellReplacesItsText)
     EXPECT_EQ(edits, 2);
 }
 } // namespace
+
+// Dividing rows and separator columns are drawn lines: Tab and the arrow keys step over them, so
+// what the user types next lands in the cell that shows it, not in a line two pixels wide.
+TEST_F(AdvancedGridTest, TheCursorStepsOverDividingLines)
+{
+    grid.gridSetAlignment({0, 0, 8, 4}, 2); // cells of the lines exist before they become lines
+    grid.gridSetColumnWidth(2, 2);
+    grid.gridSetRowHeight(5, 2);
+
+    grid.setCurrentCell(1, 1);
+    pressKey(&grid, Qt::Key_unknown, "2");
+    QWidget* editor = openGridEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    pressKey(editor, Qt::Key_Tab);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentColumn(), 3);
+    editor = openGridEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    pressKey(editor, Qt::Key_unknown, "x");
+    pressKey(editor, Qt::Key_Return);
+    EXPECT_EQ(grid.gridCell(1, 1), "2");
+    EXPECT_EQ(grid.gridCell(1, 2), "");
+    EXPECT_EQ(grid.gridCell(1, 3), "x");
+
+    grid.setCurrentCell(4, 0);
+    pressKey(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 6);
+    grid.setCurrentCell(6, 4);
+    pressKey(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.currentColumn(), 3);
+    pressKey(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.currentColumn(), 1);
+
+    // A line keeps refusing input whenever its cells are made; other cells take it as before.
+    grid.gridSetCell(5, 3, 1, "");
+    grid.gridSetFillColor({5, 0, 5, 4}, 0x808080);
+    for (const auto& [row, column] : {std::pair{5, 0}, {5, 3}, {0, 2}, {8, 2}})
+        EXPECT_FALSE(grid.model()->index(row, column).flags() & Qt::ItemIsEnabled) << row << "," << column;
+    EXPECT_TRUE(grid.model()->index(4, 3).flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(edits, 2);
+}
