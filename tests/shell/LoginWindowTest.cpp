@@ -182,7 +182,7 @@ TEST_F(LoginWindowTest, TickedBeforeTypingRemembersThePasswordThatSignsIn)
     answers.push_back(MessageResult::Ok);
     signIn(w, "wrong");
     EXPECT_EQ(boxTexts(), QStringList{"密码错误！"});
-    EXPECT_TRUE(readWholeFile(runDir() + "/quoril/db.dat").isEmpty());
+    EXPECT_EQ(readWholeFile(runDir() + "/quoril/db.dat"), QByteArray());
     signIn(w, initialPassword());
     processEvents();
     ASSERT_TRUE(mainWindowOpen());
