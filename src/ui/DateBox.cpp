@@ -36,3 +36,10 @@ void DateBox::keyPressEvent(QKeyEvent* event)
         setSelectedSection(currentSection());
     QDateEdit::keyPressEvent(event);
 }
+
+bool DateBox::focusNextPrevChild(bool next)
+{
+    // Tab leaves the box for the next control, as in every other box of a form; the parts of the
+    // date are reached with the cursor keys or a click.
+    return QWidget::focusNextPrevChild(next);
+}

@@ -121,6 +121,24 @@ TEST_F(LookTest, DigitsTypedIntoADateBoxOverwriteThePartUnderTheCursor)
     }
 }
 
+TEST_F(LookTest, TabLeavesADateBoxForTheNextControl)
+{
+    QWidget form;
+    auto* before = new QLineEdit(&form);
+    auto* box = new DateBox(&form);
+    auto* after = new QLineEdit(&form);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    box->setFocus();
+    box->findChild<QLineEdit*>()->setCursorPosition(0); // on the year, two parts before the last
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
 TEST_F(LookTest, FontDialogOpensOnTheGivenFontAndOffersTheColour)
 {
     setFontDialogResponder({});
