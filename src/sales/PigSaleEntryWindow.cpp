@@ -101,7 +101,11 @@ PigSaleEntryWindow::PigSaleEntryWindow(QWidget* parent) : QWidget(parent)
     m_saveButton = new QPushButton(QStringLiteral("确定添加"), m_frame);
     placeControl(m_saveButton, QStringLiteral("按钮1"), QRect(40, 384, 136, 32));
 
+    // The amount follows weight and price, and the balance follows amount and fee, whichever of them
+    // the user types or corrects last: a corrected weight must not leave an old amount to be stored.
+    connect(m_weightEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleAmount);
     connect(m_unitPriceEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleAmount);
+    connect(m_amountEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleBalance);
     connect(m_feeEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleBalance);
     connect(m_unitCombo, &QComboBox::activated, this, &PigSaleEntryWindow::updatePriceUnitLabel);
     connect(m_saveButton, &QPushButton::clicked, this, &PigSaleEntryWindow::savePigSale);
@@ -122,8 +126,9 @@ void PigSaleEntryWindow::loadPigSale()
     m_recordset.openRecordset(QStringLiteral("mucl where id=") + toText(state.selectedRecordId));
     const PigSale sale = readPigSaleFields(m_recordset);
 
-    // The price and the fee go in before the amount and the balance: what they recompute is then
-    // overwritten, and every box ends with its stored value.
+    // Each box goes in before the box it recomputes (weight and price before the amount, amount and
+    // fee before the balance): what they recompute is then overwritten, and every box ends with its
+    // stored value.
     m_dateBox->setValue(sale.date);
     m_introducerEdit->setText(sale.introducer);
     m_headCountEdit->setText(toText(sale.headCount));
