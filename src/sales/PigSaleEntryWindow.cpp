@@ -29,8 +29,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-// The number boxes take what their input mode allows: a whole number, or a decimal number with at
-// most one point. Their texts are read with textToNumber all the same.
+// The number boxes take what their input mode allows: a whole number of at most nine digits, which
+// the stored integer always holds, or a decimal number with at most one point. Their texts are read
+// with textToNumber all the same.
 enum class Input { AnyText, WholeNumber, DecimalNumber };
 
 QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& place, Input input)
@@ -40,7 +41,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& place, Input
     edit->setGeometry(place);
     edit->setAlignment(Qt::AlignCenter);
     if (input == Input::WholeNumber)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), edit));
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), edit));
     else if (input == Input::DecimalNumber)
         edit->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edit));

@@ -195,6 +195,9 @@ TEST_F(PigSalesTest, EntryWorksOutAmountAndBalanceAsTheUserTypes)
     // The number boxes take numbers only.
     type(w, "编辑框2", "1a2");
     EXPECT_EQ(text(w, "编辑框2"), "12");
+    // A head count never grows past what the stored integer holds.
+    type(w, "编辑框2", "12345678901");
+    EXPECT_EQ(text(w, "编辑框2"), "123456789");
     type(w, "编辑框3", "1.2.5x");
     EXPECT_EQ(text(w, "编辑框3"), "1.25");
 }
