@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr int pageGap = 12; // screen pixels around the pages
 constexpr double screenDpi = 96.0;
@@ -46,14 +49,39 @@ double ReportPageView::pageHeight() const
     return m_pages->paperSize().height() * scale() + pageGap;
 }
 
+int ReportPageView::pageAtTop() const
+{
+    // Give or take the pixel that showPage rounds.
+    return std::clamp(int((verticalScrollBar()->value() + 1) / pageHeight()), 0, std::max(0, m_pages->pageCount() - 1));
+}
+
 int ReportPageView::currentPage() const
 {
-    return std::clamp(int(verticalScrollBar()->value() / pageHeight()), 0, std::max(0, m_pages->pageCount() - 1));
+    // At the end of the scroll range the last page's top may not reach the top of the view.
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() > 0 && bar->value() >= bar->maximum())
+        return std::max(0, m_pages->pageCount() - 1);
+    return pageAtTop();
 }
 
 void ReportPageView::showPage(int index)
 {
-    verticalScrollBar()->setValue(int(std::clamp(index, 0, m_pages->pageCount() - 1) * pageHeight()));
+    verticalScrollBar()->setValue(int(std::lround(std::clamp(index, 0, m_pages->pageCount() - 1) * pageHeight())));
+}
+
+void ReportPageView::showPreviousPage()
+{
+    // When the view is so tall that the page before the last one cannot come to its top either, go
+    // back from the page that is at the top.
+    const int before = verticalScrollBar()->value();
+    showPage(currentPage() - 1);
+    if (verticalScrollBar()->value() >= before)
+        showPage(pageAtTop() - 1);
+}
+
+void ReportPageView::showNextPage()
+{
+    showPage(currentPage() + 1);
 }
 
 void ReportPageView::updateScrollBars()
@@ -140,8 +168,8 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportTable> tabl
 
     connect(printButton, &QPushButton::clicked, this, &ReportPreviewWindow::printReport);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(previousButton, &QPushButton::clicked, this, [this] { m_view->showPage(m_view->currentPage() - 1); });
-    connect(nextButton, &QPushButton::clicked, this, [this] { m_view->showPage(m_view->currentPage() + 1); });
+    connect(previousButton, &QPushButton::clicked, m_view, &ReportPageView::showPreviousPage);
+    connect(nextButton, &QPushButton::clicked, m_view, &ReportPageView::showNextPage);
     connect(m_view, &ReportPageView::currentPageChanged, this, &ReportPreviewWindow::showPageNumber);
     showPageNumber(0);
     resize(900, 700);

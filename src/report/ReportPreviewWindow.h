@@ -16,9 +16,11 @@ class ReportPageView : public QAbstractScrollArea
 public:
     explicit ReportPageView(std::shared_ptr<const ReportPages> pages, QWidget* parent = nullptr);
 
-    // The page at the top of the view, from 0.
+    // The page at the top of the view, from 0; the last page once the view is scrolled to its end.
     int currentPage() const;
     void showPage(int index);
+    void showPreviousPage();
+    void showNextPage();
     // How many pages were painted since the view was made (pages painted again count again).
     int paintedPages() const { return m_paintedPages; }
 
@@ -32,6 +34,7 @@ protected:
 private:
     double scale() const;
     double pageHeight() const; // on screen, with the gap under it
+    int pageAtTop() const;
     void updateScrollBars();
 
     std::shared_ptr<const ReportPages> m_pages;

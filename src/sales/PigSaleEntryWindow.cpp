@@ -29,8 +29,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-// The number boxes take what their input mode allows: a whole number, or a decimal number with at
-// most one point. Their texts are read with textToNumber all the same.
+// The number boxes take what their input mode allows: a whole number of at most nine digits, which
+// the stored integer always holds, or a decimal number with at most one point. Their texts are read
+// with textToNumber all the same.
 enum class Input { AnyText, WholeNumber, DecimalNumber };
 
 QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& place, Input input)
@@ -40,7 +41,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& place, Input
     edit->setGeometry(place);
     edit->setAlignment(Qt::AlignCenter);
     if (input == Input::WholeNumber)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), edit));
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), edit));
     else if (input == Input::DecimalNumber)
         edit->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edit));
@@ -101,7 +102,11 @@ PigSaleEntryWindow::PigSaleEntryWindow(QWidget* parent) : QWidget(parent)
     m_saveButton = new QPushButton(QStringLiteral("确定添加"), m_frame);
     placeControl(m_saveButton, QStringLiteral("按钮1"), QRect(40, 384, 136, 32));
 
+    // The amount follows weight and price, and the balance follows amount and fee, whichever of them
+    // the user types or corrects last: a corrected weight must not leave an old amount to be stored.
+    connect(m_weightEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleAmount);
     connect(m_unitPriceEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleAmount);
+    connect(m_amountEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleBalance);
     connect(m_feeEdit, &QLineEdit::textChanged, this, &PigSaleEntryWindow::recomputeSaleBalance);
     connect(m_unitCombo, &QComboBox::activated, this, &PigSaleEntryWindow::updatePriceUnitLabel);
     connect(m_saveButton, &QPushButton::clicked, this, &PigSaleEntryWindow::savePigSale);
@@ -122,8 +127,9 @@ void PigSaleEntryWindow::loadPigSale()
     m_recordset.openRecordset(QStringLiteral("mucl where id=") + toText(state.selectedRecordId));
     const PigSale sale = readPigSaleFields(m_recordset);
 
-    // The price and the fee go in before the amount and the balance: what they recompute is then
-    // overwritten, and every box ends with its stored value.
+    // Each box goes in before the box it recomputes (weight and price before the amount, amount and
+    // fee before the balance): what they recompute is then overwritten, and every box ends with its
+    // stored value.
     m_dateBox->setValue(sale.date);
     m_introducerEdit->setText(sale.introducer);
     m_headCountEdit->setText(toText(sale.headCount));

@@ -15,7 +15,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 // One pig sale, empty to add a sale (saleEditMode 0) or loaded with sale selectedRecordId to modify
-// it (saleEditMode 1). The amount follows the unit price as it is typed, the balance the fee.
+// it (saleEditMode 1). As the user types, the amount follows weight and unit price, the balance
+// amount and fee.
 class PigSaleEntryWindow : public QWidget, public LoadableWindow
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "report/ReportPreviewWindow.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 
 #include <QPrinter>
 
@@ -201,6 +202,57 @@ TEST_F(ReportPreviewTest, PagesBreakAfterTheRowsPerPageWithTheirNumbers)
     EXPECT_TRUE(pages[1].contains("金额")); // the header repeats on every page
     EXPECT_FALSE(pages[1].contains("生猪出栏表"));
     EXPECT_TRUE(pages[2].trimmed().endsWith("3"));
+}
+
+TEST_F(ReportPreviewTest, ThePageButtonsStepThroughEveryPage)
+{
+    for (int i = 0; i < 27; ++i)
+        addRow({QString::number(i + 4), QString("2026-05-%1").arg(i + 1, 2, 10, QChar('0')), "1", "1", "1", ""});
+    ReportRequest r = request();
+    r.rowsPerPage = 10;
+    r.paperIndex = 2;
+    r.orientation = Orientation::Landscape;
+    buildReport(r);
+    ReportPreviewWindow* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->pageCount(), 3);
+    QLabel* label = nullptr;
+    for (QLabel* l : preview->findChildren<QLabel*>())
+        if (l->text().startsWith("第"))
+            label = l;
+    ASSERT_NE(label, nullptr);
+    auto* next = preview->findChild<QAbstractButton*>("下一页");
+    auto* previous = preview->findChild<QAbstractButton*>("上一页");
+
+    // Landscape pages are lower than the view, so the last one never reaches its top; a tall view
+    // shows more than one page at a time.
+    for (const QSize size : {QSize(900, 700), QSize(900, 1600), QSize(500, 300)}) {
+        preview->resize(size);
+        processEvents();
+        preview->findChild<ReportPageView*>()->showPage(0);
+        EXPECT_EQ(label->text(), "第 1 页 / 共 3 页");
+        QStringList seen;
+        for (int i = 0; i < 3; ++i) {
+            next->click();
+            seen.append(label->text());
+        }
+        const bool tall = size.height() >= 1600; // more than two pages in view
+        if (!tall) {
+            EXPECT_EQ(seen, (QStringList{"第 2 页 / 共 3 页", "第 3 页 / 共 3 页", "第 3 页 / 共 3 页"}))
+                << size.width() << "x" << size.height();
+        }
+        EXPECT_EQ(seen.last(), "第 3 页 / 共 3 页");
+        seen.clear();
+        for (int i = 0; i < 3; ++i) {
+            previous->click();
+            seen.append(label->text());
+        }
+        if (!tall) {
+            EXPECT_EQ(seen, (QStringList{"第 2 页 / 共 3 页", "第 1 页 / 共 3 页", "第 1 页 / 共 3 页"}))
+                << size.width() << "x" << size.height();
+        }
+        EXPECT_EQ(seen.last(), "第 1 页 / 共 3 页"); // back at the top, never stuck
+    }
 }
 } // namespace
 

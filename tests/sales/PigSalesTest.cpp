@@ -171,26 +171,33 @@ TEST_F(PigSalesTest, EntryWorksOutAmountAndBalanceAsTheUserTypes)
     type(w, "编辑框3", "2");
     type(w, "编辑框4", "3.5");
     EXPECT_EQ(text(w, "编辑框5"), "7");
-    // The weight typed after the price leaves the amount; so does the unit.
+    EXPECT_EQ(text(w, "编辑框7"), "7");
+    // A weight corrected after the price works the amount and the balance out again; the unit plays
+    // no part.
     type(w, "编辑框3", "10");
+    EXPECT_EQ(text(w, "编辑框5"), "35");
     stepUnit(w, Qt::Key_Down);
     EXPECT_EQ(control<QLabel>(w, "透明标签6")->text(), "元/公斤");
-    EXPECT_EQ(text(w, "编辑框5"), "7");
-    EXPECT_EQ(text(w, "编辑框7"), "");
+    EXPECT_EQ(text(w, "编辑框5"), "35");
+    EXPECT_EQ(text(w, "编辑框7"), "35");
 
     type(w, "编辑框6", "1.5");
-    EXPECT_EQ(text(w, "编辑框7"), "5.5");
-    // A new amount, by hand or by a new price, leaves the balance until the fee changes.
+    EXPECT_EQ(text(w, "编辑框7"), "33.5");
+    // A new amount, by hand or by a new price, carries into the balance.
     type(w, "编辑框5", "100");
+    EXPECT_EQ(text(w, "编辑框7"), "98.5");
     type(w, "编辑框4", "4");
     EXPECT_EQ(text(w, "编辑框5"), "40");
-    EXPECT_EQ(text(w, "编辑框7"), "5.5");
+    EXPECT_EQ(text(w, "编辑框7"), "38.5");
     type(w, "编辑框6", "0");
     EXPECT_EQ(text(w, "编辑框7"), "40");
 
     // The number boxes take numbers only.
     type(w, "编辑框2", "1a2");
     EXPECT_EQ(text(w, "编辑框2"), "12");
+    // A head count never grows past what the stored integer holds.
+    type(w, "编辑框2", "12345678901");
+    EXPECT_EQ(text(w, "编辑框2"), "123456789");
     type(w, "编辑框3", "1.2.5x");
     EXPECT_EQ(text(w, "编辑框3"), "1.25");
 }
@@ -248,13 +255,17 @@ TEST_F(PigSalesTest, AddThenModifyRoundTripsEveryColumn)
     stepUnit(w, Qt::Key_Up);
     EXPECT_EQ(control<QLabel>(w, "透明标签6")->text(), "元/斤");
     type(w, "编辑框1", "李四");
+    // A corrected weight is stored with the amount and balance that follow from it.
+    type(w, "编辑框3", "4");
+    EXPECT_EQ(text(w, "编辑框5"), "14");
+    EXPECT_EQ(text(w, "编辑框7"), "12.5");
     boxes.clear();
     click(w, "按钮1");
     EXPECT_EQ(boxTexts(), QStringList{"添加成功!"});
     processEvents();
     EXPECT_EQ(entryWindow(), nullptr);
     EXPECT_EQ(saleCount(), 1);
-    EXPECT_EQ(storedSale(id), "2026-03-05 00:00:00|李四|12|2.0|3.5|7.0|1.5|5.5|first line|斤");
+    EXPECT_EQ(storedSale(id), "2026-03-05 00:00:00|李四|12|4.0|3.5|14.0|1.5|12.5|first line|斤");
     EXPECT_EQ(ledger->list()->itemText(0, 5), "3.5 元/斤");
     EXPECT_EQ(programState().saleEditMode, 0);
     EXPECT_EQ(programState().selectedRecordId, 0);
@@ -301,14 +312,14 @@ TEST_F(PigSalesTest, SaveRefusesABalanceNotAboveZero)
     type(w, "编辑框1", "王五");
     type(w, "编辑框3", "2");
     type(w, "编辑框4", "3");
-    // No fee typed: the balance is still empty.
-    const char* balances[] = {nullptr, "0", "-1", "0.0000001"};
+    // No fee typed: the balance is the amount, until the user empties or changes it.
+    EXPECT_EQ(text(w, "编辑框7"), "6");
+    const char* balances[] = {"", "0", "-1", "0.0000001"};
     for (const char* balance : balances) {
-        if (balance)
-            type(w, "编辑框7", QString::fromUtf8(balance));
+        type(w, "编辑框7", QString::fromUtf8(balance));
         boxes.clear();
         click(w, "按钮1");
-        ASSERT_EQ(boxes.size(), 1) << (balance ? balance : "empty");
+        ASSERT_EQ(boxes.size(), 1) << balance;
         EXPECT_EQ(boxes[0].text, "请填写好后再确定!");
         EXPECT_EQ(boxes[0].title, "错误");
         processEvents();
