@@ -488,6 +488,10 @@ void AdvancedGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
 
 bool AdvancedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // A click on the selected cell opens its editor at once. Left to the view, the editor would
+    // wait for a possible double click, and the keys typed meanwhile would not reach the cell.
+    if (trigger == SelectedClicked)
+        trigger = EditKeyPressed;
     m_editingByTyping = trigger == AnyKeyPressed;
     const bool editing = QTableWidget::edit(index, trigger, event);
     m_editingByTyping = false;
