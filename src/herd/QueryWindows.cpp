@@ -4,6 +4,7 @@
 #include "ui/DateBox.h"
 #include "ui/ProgramState.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -48,8 +49,14 @@ DirectoryQueryWindow::DirectoryQueryWindow(const Design& design, QWidget* parent
                              parent->frameGeometry().right() - parent->geometry().right(),
                              parent->frameGeometry().bottom() - parent->geometry().bottom());
         const QSize frameSize = size().grownBy(frame);
-        const QPoint corner =
-            queryWindowPosition(parent->frameGeometry(), parent->screen()->availableGeometry(), frameSize);
+        const QRect available = parent->screen()->availableGeometry();
+        QPoint corner = queryWindowPosition(parent->frameGeometry(), available, frameSize);
+        // The other query window, when open there, stays in sight beside this one.
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            if (other != this && other->isVisible() && qobject_cast<const DirectoryQueryWindow*>(other) &&
+                other->pos() == corner && corner.x() + 2 * frameSize.width() <= available.right())
+                corner.rx() += frameSize.width();
+        }
         move(corner);
     }
 }
