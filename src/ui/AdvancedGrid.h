@@ -118,6 +118,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // A sheet has no search by typing: a key that opens no editor (a locked cell) leaves the
+    // cursor where it is.
+    void keyboardSearch(const QString&) override {}
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:

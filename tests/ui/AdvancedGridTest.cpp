@@ -272,6 +272,17 @@ TEST_F(AdvancedGridTest, TypingRightAfterAClickOnTheSelectedCellKeepsEveryKey)
     EXPECT_EQ(grid.gridCell(0, 0), "免疫时间");
     EXPECT_EQ(grid.gridCell(3, 1), "2ml");
     EXPECT_EQ(edits, 1);
+
+    // Typing on a locked cell changes nothing and leaves the cursor on it.
+    grid.gridSetRangeFlag({0, 0, 0, 4}, true);
+    grid.gridSetCell(4, 0, 1, "2026年3月5日");
+    grid.setCurrentCell(0, 0);
+    pressKey(&grid, Qt::Key_unknown, "2");
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(grid.currentColumn(), 0);
+    EXPECT_EQ(openGridEditor(grid), nullptr);
+    EXPECT_EQ(grid.gridCell(0, 0), "免疫时间");
+    EXPECT_EQ(edits, 1);
 }
 
 // Dividing rows and separator columns are drawn lines: Tab and the arrow keys step over them, so
