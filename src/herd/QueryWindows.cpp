@@ -4,9 +4,28 @@
 #include "ui/DateBox.h"
 #include "ui/ProgramState.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
+
+QPoint queryWindowPosition(const QRect& ownerFrame, const QRect& available, const QSize& frameSize)
+{
+    constexpr int gap = 8;
+    // Level with the top of the directory lists.
+    const int besideTop = std::max(available.top(), ownerFrame.top() + 60);
+    if (ownerFrame.right() + gap + frameSize.width() <= available.right() &&
+        besideTop + frameSize.height() <= available.bottom())
+        return {ownerFrame.right() + gap, besideTop};
+    if (ownerFrame.bottom() + gap + frameSize.height() <= available.bottom())
+        return {std::max(available.left(), ownerFrame.left() + 80), ownerFrame.bottom() + gap};
+    const int x = std::max(available.left(), std::min(ownerFrame.right() - gap - frameSize.width(),
+                                                      available.right() - frameSize.width()));
+    const int y = std::max(available.top(), std::min(ownerFrame.bottom() - gap - frameSize.height(),
+                                                     available.bottom() - frameSize.height()));
+    return {x, y};
+}
 
 DirectoryQueryWindow::DirectoryQueryWindow(const Design& design, QWidget* parent)
     : QWidget(parent), m_label(new QLabel(design.label, this)), m_dateBox(new DateBox(this)),
@@ -23,6 +42,23 @@ DirectoryQueryWindow::DirectoryQueryWindow(const Design& design, QWidget* parent
     placeControl(m_label, QStringLiteral("标签1"), label);
     placeControl(m_dateBox, QStringLiteral("日期框1"), design.dateBoxGeometry.translated(shift, 0));
     placeControl(m_findButton, QStringLiteral("按钮1"), design.buttonGeometry.translated(shift, 0));
+    // Opened at the corner of the main window it would hide the rows its query lists.
+    if (parent && parent->screen()) {
+        const QMargins frame(parent->geometry().left() - parent->frameGeometry().left(),
+                             parent->geometry().top() - parent->frameGeometry().top(),
+                             parent->frameGeometry().right() - parent->geometry().right(),
+                             parent->frameGeometry().bottom() - parent->geometry().bottom());
+        const QSize frameSize = size().grownBy(frame);
+        const QRect available = parent->screen()->availableGeometry();
+        QPoint corner = queryWindowPosition(parent->frameGeometry(), available, frameSize);
+        // The other query window, when open there, stays in sight beside this one.
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            if (other != this && other->isVisible() && qobject_cast<const DirectoryQueryWindow*>(other) &&
+                other->pos() == corner && corner.x() + 2 * frameSize.width() <= available.right())
+                corner.rx() += frameSize.width();
+        }
+        move(corner);
+    }
 }
 
 void DirectoryQueryWindow::runQuery(int filterKind)

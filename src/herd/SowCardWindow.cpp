@@ -211,6 +211,7 @@ void SowCardWindow::loadSowCard()
 {
     const ProgramState& state = programState();
     m_titleLabel->setText(state.companyName + QStringLiteral("母猪管理卡"));
+    fitTitleLabel(m_titleLabel, 432, width() - 16, 22);
     for (AdvancedGrid* grid : m_vaccinationGrids)
         VaccinationSheet::setUpGrid(*grid);
 

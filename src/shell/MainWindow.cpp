@@ -16,6 +16,7 @@
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
 #include "ui/StatusBar.h"
+#include "ui/Window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -257,8 +258,10 @@ void MainWindow::applyCompanyName()
     const QString name = programState().companyName;
     setWindowTitle(name + QStringLiteral("母猪管理系统"));
     m_titleLabel->setText(name + QStringLiteral("母猪目录"));
+    fitTitleLabel(m_titleLabel, 352, width() - 20, 29);
     if (m_trayIcon)
         m_trayIcon->setToolTip(name + QStringLiteral("母猪管理系统"));
+    layoutMainWindow();
 }
 
 void MainWindow::layoutMainWindow()

@@ -158,12 +158,9 @@ protected:
             option->features |= QStyleOptionViewItem::WrapText;
         else
             option->features &= ~QStyleOptionViewItem::WrapText;
-        // A date column shows its dates in the form of the date boxes ("2026年03月05日"); the cell
-        // keeps its text as stored.
-        if (m_grid->columnFormat(index.column()) == DateFormatCode) {
-            if (const QDateTime date = textToDateTime(option->text); date.isValid())
-                option->text = formatDate(date, QStringLiteral("%y年%m月%d日"));
-        }
+        // The cell keeps its text as stored; a date column shows it in the form of the date boxes.
+        if (m_grid->columnFormat(index.column()) == DateFormatCode)
+            option->text = m_grid->cellDisplayText(index.row(), index.column());
     }
 
     bool eventFilter(QObject* object, QEvent* event) override
@@ -434,6 +431,16 @@ int AdvancedGrid::columnFormat(int column) const
     return column >= 0 && column < m_columnFormats.size() ? m_columnFormats[column] : 0;
 }
 
+QString AdvancedGrid::cellDisplayText(int row, int column) const
+{
+    const QString text = gridCell(row, column);
+    if (columnFormat(column) == DateFormatCode) {
+        if (const QDateTime date = textToDateTime(text); date.isValid())
+            return formatDate(date, QStringLiteral("%y年%m月%d日"));
+    }
+    return text;
+}
+
 void AdvancedGrid::keyPressEvent(QKeyEvent* event)
 {
     if (state() != EditingState && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
@@ -481,6 +488,10 @@ void AdvancedGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
 
 bool AdvancedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // A click on the selected cell opens its editor at once. Left to the view, the editor would
+    // wait for a possible double click, and the keys typed meanwhile would not reach the cell.
+    if (trigger == SelectedClicked)
+        trigger = EditKeyPressed;
     m_editingByTyping = trigger == AnyKeyPressed;
     const bool editing = QTableWidget::edit(index, trigger, event);
     m_editingByTyping = false;

@@ -100,6 +100,9 @@ public:
     bool cellWordWrap(int row, int column) const;
     bool cellLocked(int row, int column) const;
     int columnFormat(int column) const;
+    // The text as the cell shows it, on screen and on paper: a date column writes its dates in the
+    // form of the date boxes ("2026年03月05日"); every other cell shows its text as stored.
+    QString cellDisplayText(int row, int column) const;
     int option() const { return m_option; }
     const GridPrintTitle& printTitle() const { return m_printTitle; }
     const GridPageSetup& pageSetup() const { return m_pageSetup; }
@@ -115,6 +118,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // A sheet has no search by typing: a key that opens no editor (a locked cell) leaves the
+    // cursor where it is.
+    void keyboardSearch(const QString&) override {}
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:

@@ -111,7 +111,7 @@ private:
         const QFontMetricsF metrics(m_cellFont, &m_page.device());
         const double padding = cellPaddingPixels * m_unit;
         const auto neededHeight = [&](int row, int column, int lastColumn) {
-            QString text = m_grid.gridCell(row, column);
+            QString text = m_grid.cellDisplayText(row, column);
             if (text.isEmpty())
                 return 0.0;
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -245,7 +245,7 @@ void Layout::paintBand(int first, int end, double top)
     painter.setPen(Qt::black);
     const double padding = cellPaddingPixels * m_unit;
     for (const PaintedCell& cell : cells) {
-        QString text = m_grid.gridCell(cell.row, cell.column);
+        QString text = m_grid.cellDisplayText(cell.row, cell.column);
         if (text.isEmpty())
             continue;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -1,8 +1,10 @@
 #include "ui/Window.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
@@ -124,6 +126,21 @@ void setUpWindowFrame(QWidget* window, const QString& name, const QString& capti
     window->setWindowTitle(caption);
     window->setFixedSize(size);
     window->move(position);
+}
+
+void fitTitleLabel(QLabel* label, int designWidth, int maxWidth, int designPixelSize)
+{
+    constexpr int padding = 8;
+    QFont font = label->font();
+    font.setPixelSize(designPixelSize);
+    const QString text = label->text();
+    const int width = std::max(designWidth, std::min(maxWidth, QFontMetrics(font).horizontalAdvance(text) + padding));
+    while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(text) + padding > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    const QRect old = label->geometry();
+    const int middle = old.left() + old.width() / 2;
+    label->setGeometry(middle - width / 2, old.top(), width, old.height());
+    label->setFont(font);
 }
 
 void placeControl(QWidget* control, const QString& name, const QRect& geometry)

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <utility>
 
+class QLabel;
 class QLineEdit;
 
 // What every window of the program offers loadWindow: its created handler.
@@ -57,6 +58,10 @@ QWidget* modalOwner();
 // (50, 50) unless the design says otherwise.
 void setUpWindowFrame(QWidget* window, const QString& name, const QString& caption, const QSize& size,
                       const QPoint& position = QPoint(50, 50));
+// A title label whose text has grown (a long company name in front of it) shows all of it: the
+// label widens about its middle from its design width up to `maxWidth`, and beyond that its font
+// shrinks from the design size until the text fits.
+void fitTitleLabel(QLabel* label, int designWidth, int maxWidth, int designPixelSize);
 // Gives a control its object name and its place within its parent.
 void placeControl(QWidget* control, const QString& name, const QRect& geometry);
 

@@ -156,6 +156,17 @@ protected:
     }
 };
 
+TEST_F(SowCardWindowTest, ALongCompanyNameShowsWholeInTheTitle)
+{
+    programState().companyName = "河南省牧原食品股份有限公司第三分场";
+    SowCardWindow* w = openNewCard();
+    const QLabel* title = control<QLabel>(w, "透明标签1");
+    EXPECT_EQ(title->text(), "河南省牧原食品股份有限公司第三分场母猪管理卡");
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+    EXPECT_GE(title->x(), 0);
+    EXPECT_LE(title->geometry().right(), w->width());
+}
+
 TEST_F(SowCardWindowTest, NewCardFormAsDesigned)
 {
     SowCardWindow* w = openNewCard();

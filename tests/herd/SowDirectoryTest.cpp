@@ -330,3 +330,25 @@ TEST_F(SowDirectoryTest, ProductionSheetOfTheCurrentRow)
     EXPECT_EQ(programState().cardEditMode, 0);
     EXPECT_NE(findWindow<ProductionSheetWindow>(), nullptr);
 }
+
+// A query window opens where it hides none of the directory's first rows: beside the main window
+// or under it where the screen has room, else over the main window's lower right corner.
+TEST(QueryWindowPlacement, KeepsTheDirectoryInSight)
+{
+    const QRect mainFrame(0, 0, 1003, 745);
+    const QSize query(395, 135);
+    const struct
+    {
+        QRect screen;
+        QPoint expected;
+    } cases[] = {
+        {QRect(0, 0, 1920, 1080), QPoint(1010, 60)}, // beside, level with the lists
+        {QRect(0, 0, 1280, 1024), QPoint(80, 752)},  // under, below list 1
+        {QRect(0, 0, 1024, 768), QPoint(599, 601)},  // no room outside: the lower right corner
+    };
+    for (const auto& c : cases) {
+        const QPoint at = queryWindowPosition(mainFrame, c.screen, query);
+        EXPECT_EQ(at, c.expected) << c.screen.width() << "x" << c.screen.height();
+        EXPECT_TRUE(c.screen.contains(QRect(at, query))) << c.screen.width();
+    }
+}

@@ -130,6 +130,18 @@ TEST_F(MainWindowTest, NamingRuleWithAndWithoutCompanyFile)
     EXPECT_EQ(w->windowTitle(), "岑家猪场母猪管理系统");
     EXPECT_EQ(w->findChild<QLabel*>("透明标签1")->text(), "岑家猪场母猪目录");
     EXPECT_EQ(programState().companyName, "岑家猪场");
+    EXPECT_EQ(w->findChild<QLabel*>("透明标签1")->width(), 352);
+    destroyWindow(w);
+
+    // A long company name shows whole in the title, which stays centred in the window.
+    writeWholeFile(runDir() + "/set.ini", textToBytes("河南省牧原食品股份有限公司第三分场"));
+    w = open();
+    const QLabel* title = w->findChild<QLabel*>("透明标签1");
+    EXPECT_EQ(title->text(), "河南省牧原食品股份有限公司第三分场母猪目录");
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+    EXPECT_GE(title->x(), 0);
+    EXPECT_LE(title->geometry().right(), w->width());
+    EXPECT_LE(std::abs(title->x() + title->width() / 2 - w->width() / 2), 1);
 }
 
 TEST_F(MainWindowTest, CreatedClosesSignInAndListsAllCards)

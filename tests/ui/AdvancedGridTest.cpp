@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +250,40 @@ TEST_F(AdvancedGridTest, TypingOnAFilledWrappedCellReplacesItsText)
     EXPECT_EQ(edits, 2);
 }
 } // namespace
+
+// A click on the cell already selected opens its editor at once: what the user types straight after
+// the click goes into that cell, whatever the double-click interval.
+TEST_F(AdvancedGridTest, TypingRightAfterAClickOnTheSelectedCellKeepsEveryKey)
+{
+    grid.gridSetCell(0, 0, 1, "免疫时间");
+    grid.gridSetCell(3, 1, 1, "2ml");
+    grid.setCurrentCell(2, 1);
+    const QPoint centre = grid.visualRect(grid.model()->index(2, 1)).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    // The keys go where they go in use: to the open editor, or to the grid while none is open.
+    const auto focused = [this]() -> QWidget* {
+        QWidget* editor = openGridEditor(grid);
+        return editor ? editor : &grid;
+    };
+    for (const char* key : {"免", "5", "m", "l"})
+        pressKey(focused(), Qt::Key_unknown, QString::fromUtf8(key));
+    pressKey(focused(), Qt::Key_Return);
+    EXPECT_EQ(grid.gridCell(2, 1), "免5ml");
+    EXPECT_EQ(grid.gridCell(0, 0), "免疫时间");
+    EXPECT_EQ(grid.gridCell(3, 1), "2ml");
+    EXPECT_EQ(edits, 1);
+
+    // Typing on a locked cell changes nothing and leaves the cursor on it.
+    grid.gridSetRangeFlag({0, 0, 0, 4}, true);
+    grid.gridSetCell(4, 0, 1, "2026年3月5日");
+    grid.setCurrentCell(0, 0);
+    pressKey(&grid, Qt::Key_unknown, "2");
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(grid.currentColumn(), 0);
+    EXPECT_EQ(openGridEditor(grid), nullptr);
+    EXPECT_EQ(grid.gridCell(0, 0), "免疫时间");
+    EXPECT_EQ(edits, 1);
+}
 
 // Dividing rows and separator columns are drawn lines: Tab and the arrow keys step over them, so
 // what the user types next lands in the cell that shows it, not in a line two pixels wide.

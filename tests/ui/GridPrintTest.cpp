@@ -73,6 +73,25 @@ TEST_F(GridPrintTest, PrintsTitleAndCellTextsThroughThePrintDialog)
     EXPECT_LT(text.indexOf("的生产情况"), text.indexOf("分娩"));
 }
 
+// A date column prints its dates as the screen shows them; other columns print their text as stored.
+TEST_F(GridPrintTest, DateColumnsPrintAsTheyShowOnScreen)
+{
+    AdvancedGrid grid(3, 2, 32, 126);
+    grid.gridSetColumnFormat(0, 3);
+    grid.gridSetCell(0, 0, 1, "免疫时间");
+    grid.gridSetCell(1, 0, 1, "2026年3月5日");
+    grid.gridSetCell(1, 1, 1, "2026年3月5日");
+    EXPECT_EQ(grid.cellDisplayText(1, 0), "2026年03月05日");
+    EXPECT_EQ(grid.cellDisplayText(0, 0), "免疫时间");
+    EXPECT_EQ(grid.gridCell(1, 0), "2026年3月5日");
+
+    grid.gridPrint();
+    const QString text = pdfText(pdfPath);
+    EXPECT_TRUE(text.contains("2026年03月05日")) << text.toStdString();
+    EXPECT_EQ(text.count("2026年3月5日"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("免疫时间"));
+}
+
 TEST_F(GridPrintTest, CancelledDialogPrintsNothing)
 {
     setPrintDialogResponder([](QPrinter&) { return false; });
