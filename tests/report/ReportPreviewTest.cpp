@@ -21,6 +21,13 @@ protected:
         ReportFixture::TearDown();
     }
 
+    // Rows dated 1 May onwards, one a day, after the fixture's three.
+    void addMayRows(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            addRow({QString::number(i + 4), QString("2026-05-%1").arg(i + 1, 2, 10, QChar('0')), "1", "1", "1", ""});
+    }
+
     static ReportPreviewWindow* openPreview()
     {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -180,8 +187,7 @@ TEST_F(ReportPreviewTest, PrintsTheReportAsThePreviewShowsIt)
 
 TEST_F(ReportPreviewTest, PagesBreakAfterTheRowsPerPageWithTheirNumbers)
 {
-    for (int i = 0; i < 27; ++i)
-        addRow({QString::number(i + 4), QString("2026-05-%1").arg(i + 1, 2, 10, QChar('0')), "1", "1", "1", ""});
+    addMayRows(27);
     ReportRequest r = request();
     r.rowsPerPage = 10;
     r.paperIndex = 3;
@@ -206,8 +212,7 @@ TEST_F(ReportPreviewTest, PagesBreakAfterTheRowsPerPageWithTheirNumbers)
 
 TEST_F(ReportPreviewTest, ThePageButtonsStepThroughEveryPage)
 {
-    for (int i = 0; i < 27; ++i)
-        addRow({QString::number(i + 4), QString("2026-05-%1").arg(i + 1, 2, 10, QChar('0')), "1", "1", "1", ""});
+    addMayRows(27);
     ReportRequest r = request();
     r.rowsPerPage = 10;
     r.paperIndex = 2;
