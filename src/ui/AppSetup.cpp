@@ -1,13 +1,38 @@
 #include "ui/AppSetup.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFont>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPushButton>
 #include <QTranslator>
 
 namespace {
+// Enter (or the keypad's Enter) on a focused push button presses it, as Space does: the user who
+// tabbed to "确定添加" expects Enter to add.
+class EnterPressesButton : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        // Qt's own dialogs press their default button on Enter already.
+        if (!button || !button->isEnabled() || qobject_cast<QDialog*>(button->window()))
+            return false;
+        button->click();
+        return true;
+    }
+};
+
 // Texts of Qt's own that its Chinese translation lacks: the file dialogs' type column.
 class MissingQtTexts : public QTranslator
 {
@@ -53,6 +78,8 @@ void setUpApplicationLook()
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(13);
     QApplication::setFont(font);
+    static auto* enterPresses = new EnterPressesButton;
+    qApp->installEventFilter(enterPresses);
 }
 
 bool installQtTranslation()

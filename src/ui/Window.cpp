@@ -3,11 +3,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -53,33 +51,6 @@ CloseWatcher& watcher()
 {
     static auto* w = new CloseWatcher;
     return *w;
-}
-
-// Enter (or the keypad's Enter) on a focused push button presses it, as Space does: the user who
-// tabbed to "确定添加" expects Enter to add.
-class EnterPressesButton : public QObject
-{
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        auto* button = qobject_cast<QPushButton*>(watched);
-        if (!button || !button->isEnabled())
-            return false;
-        button->click();
-        return true;
-    }
-};
-
-EnterPressesButton& enterPressesButton()
-{
-    static auto* filter = new EnterPressesButton;
-    return *filter;
 }
 } // namespace
 
@@ -147,8 +118,6 @@ void placeControl(QWidget* control, const QString& name, const QRect& geometry)
 {
     control->setObjectName(name);
     control->setGeometry(geometry);
-    if (qobject_cast<QPushButton*>(control))
-        control->installEventFilter(&enterPressesButton());
 }
 
 void makePasswordInput(QLineEdit* edit)

@@ -139,6 +139,26 @@ TEST_F(LookTest, TabLeavesADateBoxForTheNextControl)
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
+TEST_F(LookTest, EnterOnAFocusedButtonPressesIt)
+{
+    QWidget window;
+    auto* button = new QPushButton("确定", &window);
+    placeControl(button, "按钮1", QRect(10, 10, 80, 30));
+    auto* edit = new QLineEdit(&window);
+    placeControl(edit, "编辑框1", QRect(10, 50, 80, 24));
+    int presses = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++presses; });
+
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(presses, 3);
+    // Enter with a modifier, or in another control, presses nothing.
+    QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(presses, 3);
+}
+
 TEST_F(LookTest, FontDialogOpensOnTheGivenFontAndOffersTheColour)
 {
     setFontDialogResponder({});

@@ -2,9 +2,6 @@
 #include "SowfarmTest.h"
 
 #include <QCloseEvent>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 class PlainWindow : public QWidget, public LoadableWindow
 {
@@ -56,26 +53,6 @@ TEST_F(WindowTest, AWindowOpenedFromAModalWindowBelongsToIt)
     destroyWindow(modal);
     processEvents();
     EXPECT_EQ(findWindow<PlainWindow>(), nullptr);
-}
-
-TEST_F(WindowTest, EnterOnAFocusedButtonPressesIt)
-{
-    QWidget window;
-    auto* button = new QPushButton("确定", &window);
-    placeControl(button, "按钮1", QRect(10, 10, 80, 30));
-    auto* edit = new QLineEdit(&window);
-    placeControl(edit, "编辑框1", QRect(10, 50, 80, 24));
-    int presses = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] { ++presses; });
-
-    QTest::keyClick(button, Qt::Key_Return);
-    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
-    QTest::keyClick(button, Qt::Key_Space);
-    EXPECT_EQ(presses, 3);
-    // Enter with a modifier, or in another control, presses nothing.
-    QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(presses, 3);
 }
 
 #include "WindowTest.moc"
