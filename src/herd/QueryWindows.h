@@ -8,14 +8,14 @@ class DateBox;
 class QLabel;
 class QPushButton;
 
-// A small non-blocking window that sets the directory to a date query; its "查找" may be pressed
-// any number of times.
 // Where a query window opens, given the frame of the window it belongs to, the free room of the
 // screen and its own frame size: beside that window or under it where the screen has room, else over
 // its lower right corner. Either way the first rows of the directory, where its results appear, stay in
 // sight.
 QPoint queryWindowPosition(const QRect& ownerFrame, const QRect& available, const QSize& frameSize);
 
+// A small non-blocking window that sets the directory to a date query; its "查找" may be pressed
+// any number of times.
 class DirectoryQueryWindow : public QWidget, public LoadableWindow
 {
     Q_OBJECT
