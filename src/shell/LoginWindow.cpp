@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/PasswordHash.h"
 #include "platform/Text.h"
+#include "shell/CompanyNameWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/Skins.h"
 #include "shell/Version.h"
@@ -68,8 +69,7 @@ void LoginWindow::onLoginWindowCreated()
     ProgramState& state = programState();
     applySkin(3);
 
-    const std::optional<QByteArray> companyName = readWholeFile(companyNameFilePath());
-    const QString name = companyName ? decodeGbk(*companyName) : QStringLiteral("XXX公司");
+    const QString name = storedCompanyName().value_or(QStringLiteral("XXX公司"));
     setWindowTitle(name + QStringLiteral(" 母猪管理系统"));
 
     state.rememberedPasswordPath = rememberedPasswordFilePath();
