@@ -325,10 +325,14 @@ TEST_F(PrintSettingsFileTest, KilledFirstSaveLeavesNoFileOrAWholeOne)
             PrintSettings loaded;
             const SettingsLoad load = readPrintSettings(loaded);
             ASSERT_TRUE(load == SettingsLoad::Missing || load == SettingsLoad::Loaded) << int(load);
-            if (load == SettingsLoad::Loaded) {
+            // The helper's file, whole, or the one saved after the last kill, when this kill came
+            // before the helper removed it.
+            if (load == SettingsLoad::Loaded && loaded.title != "下一次") {
                 EXPECT_TRUE(loaded.title.startsWith("第")) << loaded.title.toStdString();
                 EXPECT_EQ(loaded.remarks, QString(150, QChar(u'备')));
                 EXPECT_EQ(loaded.evenColumnColor, 0x123456);
+            }
+            if (load == SettingsLoad::Loaded) {
                 EXPECT_EQ(recordCount(password), 1);
             }
             // The next save stores, and clears what the kill left.
