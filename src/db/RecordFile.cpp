@@ -115,10 +115,11 @@ bool RecordFile::looksKeyed(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // The engine's pages are at least 512 bytes; a keyed file begins with its random salt where a
-    // plain one has the engine's own header.
+    // A keyed file is written in the engine's pages of 1,024 bytes and begins with its random salt,
+    // where a plain one has the engine's own header.
+    constexpr qint64 keyedPageSize = 1024;
     const qint64 size = file.size();
-    return size >= 512 && size % 512 == 0 && file.read(16) != QByteArray("SQLite format 3", 16);
+    return size >= keyedPageSize && size % keyedPageSize == 0 && file.read(16) != QByteArray("SQLite format 3", 16);
 }
 
 bool RecordFile::open(const QString& fileName, const QString& password)

@@ -267,7 +267,8 @@ TEST_F(PrintSettingsFileTest, AnEmptyCutOrUnkeyedFileIsDamagedAndMadeAnew)
     const std::pair<const char*, std::function<void()>> damages[] = {
         {"empty", [] { QFile("pv.dat").resize(0); }},
         {"cut inside a page", [&] { QFile("pv.dat").resize(wholeBytes.size() - 700); }},
-        {"shorter than a page", [] { QFile("pv.dat").resize(100); }},
+        {"cut in the middle of a page", [&] { QFile("pv.dat").resize(wholeBytes.size() - 512); }},
+        {"half a page", [] { QFile("pv.dat").resize(512); }},
         {"plain, unkeyed",
          [] {
              QFile::remove("pv.dat");
