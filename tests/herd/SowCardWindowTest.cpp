@@ -622,16 +622,66 @@ TEST_F(SowCardWindowTest, CardRowNotStoredIsReportedAndCanBeSavedAgain)
     EXPECT_EQ(boxes.last().text, "添加成功！");
     EXPECT_EQ(cardCount(), 1);
     EXPECT_EQ(slotRows(cardId("F-1")).size(), 1);
+}
 
-    // A card deleted while it was open is not stored either.
-    boxes.clear();
-    w = openStoredCard(cardId("F-1"));
+// Another copy of the program deleted the card while it was open here: the save says the card is
+// gone (trying again cannot help), stores nothing, and the directory no longer lists the card. The
+// window keeps what was typed, and a further click never adds the card anew.
+TEST_F(SowCardWindowTest, SaveOfACardDeletedMeanwhileSaysSoAndTheDirectoryDropsIt)
+{
+    QWidget host;
+    QList<QAction*> viewEntries;
+    for (int i = 0; i < 5; ++i)
+        viewEntries.append(new QAction(&host));
+    auto* list1 = new ReportListView(&host);
+    auto* list2 = new ReportListView(&host);
+    auto directory = std::make_unique<SowDirectory>(list1, list2, new StatusBar({693, 300}, &host), viewEntries);
+    const int id = storeCard({.number = "G-1"});
+    directory->refreshSowDirectory();
+    ASSERT_EQ(list1->itemCount() + list2->itemCount(), 1);
+
+    SowCardWindow* w = openStoredCard(id);
+    type(w, "编辑框1", "typed here");
     exec("delete from dolmarvent_kp");
-    click(w, "按钮3");
-    EXPECT_EQ(boxTexts(), QStringList{"保存母猪卡出错！本卡没有保存，请重试或联系管理员：岑逸舟。"});
-    EXPECT_EQ(cardCount(), 0);
+    for (int click_ = 0; click_ < 2; ++click_) {
+        click(w, "按钮3");
+        EXPECT_EQ(boxTexts().value(click_), "该母猪卡已不存在（已被删除）！修改没有保存。");
+        EXPECT_EQ(boxes.value(click_).title, "错误");
+        EXPECT_EQ(list1->itemCount() + list2->itemCount(), 0);
+        EXPECT_EQ(cardCount(), 0);
+        processEvents();
+        EXPECT_TRUE(cardWindowOpen());
+        EXPECT_EQ(edit(w, "编辑框1")->text(), "typed here");
+    }
+    EXPECT_EQ(boxes.size(), 2);
+    destroyWindow(w);
     processEvents();
-    EXPECT_TRUE(cardWindowOpen());
+    directory.reset();
+}
+
+// The parity column holds a 32-bit integer: a parity beyond it is refused, never stored as another
+// number.
+TEST_F(SowCardWindowTest, AParityBeyondTheColumnIsRefused)
+{
+    SowCardWindow* w = openNewCard();
+    type(w, "编辑框2", "P-1");
+    for (const QString& parity :
+         {QString("2147483648"), QString("-2147483649"), QString("99999999999999999999"), QString(400, QChar('9'))}) {
+        SCOPED_TRACE(parity.left(30).toStdString());
+        boxes.clear();
+        type(w, "编辑框3", parity);
+        click(w, "按钮3");
+        EXPECT_EQ(boxTexts(), QStringList{"胎次超出范围！请填写正确的胎次。"});
+        EXPECT_EQ(cardCount(), 0);
+        processEvents();
+        EXPECT_TRUE(cardWindowOpen());
+        EXPECT_EQ(edit(w, "编辑框3")->text(), parity);
+    }
+    boxes.clear();
+    type(w, "编辑框3", "-2147483648.9");
+    click(w, "按钮3");
+    EXPECT_EQ(boxTexts(), QStringList{"添加成功！"});
+    EXPECT_EQ(cardColumn(cardId("P-1"), "胎次"), "-2147483648");
 }
 
 TEST_F(SowCardWindowTest, SlotNotStoredStoresNothingAndTheRetryStoresTheWholeCard)
