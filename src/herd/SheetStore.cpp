@@ -10,6 +10,19 @@ QVariantList ownerParameters(const SheetTable& table, const QString& owner)
 {
     return table.ownerColumn.isEmpty() ? QVariantList() : QVariantList{owner};
 }
+
+// A farm-wide care sheet: per block its date and the advice, medicine and evaluation of its kind
+// (保健意见, 保健药品, 保健评估). The loading source has two blanks before 位置, the saving source
+// one: both select the same rows.
+SheetTable careSheetTable(const QString& table, const QString& kind)
+{
+    return SheetTable{table + QStringLiteral(" where  位置="),
+                      table + QStringLiteral(" where 位置="),
+                      {QStringLiteral("日期"), kind + QStringLiteral("意见"), kind + QStringLiteral("药品"),
+                       kind + QStringLiteral("评估")},
+                      QString(),
+                      QString()};
+}
 } // namespace
 
 const SheetTable& productionSheetTable()
@@ -24,26 +37,15 @@ const SheetTable& productionSheetTable()
     return table;
 }
 
-// The loading sources have two blanks before 位置, the saving sources one: both select the same rows.
 const SheetTable& healthCareSheetTable()
 {
-    static const SheetTable table{
-        QStringLiteral("mubj where  位置="),
-        QStringLiteral("mubj where 位置="),
-        {QStringLiteral("日期"), QStringLiteral("保健意见"), QStringLiteral("保健药品"), QStringLiteral("保健评估")},
-        QString(),
-        QString()};
+    static const SheetTable table = careSheetTable(QStringLiteral("mubj"), QStringLiteral("保健"));
     return table;
 }
 
 const SheetTable& dewormingSheetTable()
 {
-    static const SheetTable table{
-        QStringLiteral("mucc where  位置="),
-        QStringLiteral("mucc where 位置="),
-        {QStringLiteral("日期"), QStringLiteral("驱虫意见"), QStringLiteral("驱虫药品"), QStringLiteral("驱虫评估")},
-        QString(),
-        QString()};
+    static const SheetTable table = careSheetTable(QStringLiteral("mucc"), QStringLiteral("驱虫"));
     return table;
 }
 

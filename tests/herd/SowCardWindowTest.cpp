@@ -49,6 +49,32 @@ struct StoredCard
     QString weaningDate = {};
     QString weaned = {};
 };
+// The main window's directory, as the card save refreshes it.
+struct DirectoryHost
+{
+    DirectoryHost()
+    {
+        for (int i = 0; i < 5; ++i)
+            viewEntries.append(new QAction(&host));
+        directory = std::make_unique<SowDirectory>(list1, list2, new StatusBar({693, 300}, &host), viewEntries);
+    }
+    // The card numbers listed, list 1 first.
+    QStringList listed() const
+    {
+        QStringList numbers;
+        for (ReportListView* list : {list1, list2}) {
+            for (int row = 0; row < list->itemCount(); ++row)
+                numbers.append(list->itemText(row, 2));
+        }
+        return numbers;
+    }
+
+    QWidget host;
+    QList<QAction*> viewEntries;
+    ReportListView* list1 = new ReportListView(&host);
+    ReportListView* list2 = new ReportListView(&host);
+    std::unique_ptr<SowDirectory> directory;
+};
 } // namespace
 
 class SowCardWindowTest : public SowfarmTest
@@ -629,16 +655,10 @@ TEST_F(SowCardWindowTest, CardRowNotStoredIsReportedAndCanBeSavedAgain)
 // window keeps what was typed, and a further click never adds the card anew.
 TEST_F(SowCardWindowTest, SaveOfACardDeletedMeanwhileSaysSoAndTheDirectoryDropsIt)
 {
-    QWidget host;
-    QList<QAction*> viewEntries;
-    for (int i = 0; i < 5; ++i)
-        viewEntries.append(new QAction(&host));
-    auto* list1 = new ReportListView(&host);
-    auto* list2 = new ReportListView(&host);
-    auto directory = std::make_unique<SowDirectory>(list1, list2, new StatusBar({693, 300}, &host), viewEntries);
+    DirectoryHost mainDirectory;
     const int id = storeCard({.number = "G-1"});
-    directory->refreshSowDirectory();
-    ASSERT_EQ(list1->itemCount() + list2->itemCount(), 1);
+    mainDirectory.directory->refreshSowDirectory();
+    ASSERT_EQ(mainDirectory.listed(), QStringList{"G-1"});
 
     SowCardWindow* w = openStoredCard(id);
     type(w, "编辑框1", "typed here");
@@ -647,7 +667,7 @@ TEST_F(SowCardWindowTest, SaveOfACardDeletedMeanwhileSaysSoAndTheDirectoryDropsI
         click(w, "按钮3");
         EXPECT_EQ(boxTexts().value(click_), "该母猪卡已不存在（已被删除）！修改没有保存。");
         EXPECT_EQ(boxes.value(click_).title, "错误");
-        EXPECT_EQ(list1->itemCount() + list2->itemCount(), 0);
+        EXPECT_EQ(mainDirectory.listed(), QStringList{});
         EXPECT_EQ(cardCount(), 0);
         processEvents();
         EXPECT_TRUE(cardWindowOpen());
@@ -656,7 +676,6 @@ TEST_F(SowCardWindowTest, SaveOfACardDeletedMeanwhileSaysSoAndTheDirectoryDropsI
     EXPECT_EQ(boxes.size(), 2);
     destroyWindow(w);
     processEvents();
-    directory.reset();
 }
 
 // The parity column holds a 32-bit integer: a parity beyond it is refused, never stored as another
@@ -739,21 +758,8 @@ TEST_F(SowCardWindowTest, CardThatCannotBeReadIsReported)
 
 TEST_F(SowCardWindowTest, SavedCardShowsInTheDirectoryOnceTheMessageIsClosed)
 {
-    QWidget host;
-    QList<QAction*> viewEntries;
-    for (int i = 0; i < 5; ++i)
-        viewEntries.append(new QAction(&host));
-    auto* list1 = new ReportListView(&host);
-    auto* list2 = new ReportListView(&host);
-    auto directory = std::make_unique<SowDirectory>(list1, list2, new StatusBar({693, 300}, &host), viewEntries);
-    auto listed = [&] {
-        QStringList numbers;
-        for (ReportListView* list : {list1, list2}) {
-            for (int row = 0; row < list->itemCount(); ++row)
-                numbers.append(list->itemText(row, 2));
-        }
-        return numbers;
-    };
+    DirectoryHost mainDirectory;
+    const auto listed = [&] { return mainDirectory.listed(); };
     QStringList listedAtMessage;
     setMessageBoxResponder([&](const MessageBoxCall& call) {
         boxes.append(call);
@@ -774,7 +780,7 @@ TEST_F(SowCardWindowTest, SavedCardShowsInTheDirectoryOnceTheMessageIsClosed)
     EXPECT_EQ(listedAtMessage, QStringList{"D-1"});
     EXPECT_EQ(listed(), QStringList{"D-2"});
     EXPECT_EQ(programState().cardEditMode, 0);
-    directory.reset();
+    mainDirectory.directory.reset();
 }
 
 TEST_F(SowCardWindowTest, TabRunsAlongEachLineThenDown)
