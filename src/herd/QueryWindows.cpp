@@ -73,14 +73,14 @@ DirectoryQueryWindow::DirectoryQueryWindow(const Design& design, QWidget* parent
                              parent->geometry().top() - parent->frameGeometry().top(),
                              parent->frameGeometry().right() - parent->geometry().right(),
                              parent->frameGeometry().bottom() - parent->geometry().bottom());
-        const QSize frameSize = size().grownBy(frame);
+        // A maximised main window has no borders of its own: the query window's frame has.
+        const QSize frameSize = size().grownBy(frame) + QSize(8, 4);
         const QRect available = parent->screen()->availableGeometry();
-        // Clear of the clock and of the other query window when that is open.
+        // Clear of the status bar with its clock and of the other query window when that is open.
         QList<QRect> keepClear;
-        const auto* statusBar = parent->findChild<QWidget*>(QStringLiteral("状态条1"));
-        const auto* clock = statusBar ? statusBar->findChild<QWidget*>(QStringLiteral("part1")) : nullptr;
-        if (clock && clock->isVisible())
-            keepClear.append(QRect(clock->mapToGlobal(QPoint(0, 0)), clock->size()));
+        if (const auto* statusBar = parent->findChild<QWidget*>(QStringLiteral("状态条1"));
+            statusBar && statusBar->isVisible())
+            keepClear.append(QRect(statusBar->mapToGlobal(QPoint(0, 0)), statusBar->size()));
         for (const QWidget* other : QApplication::topLevelWidgets()) {
             if (other != this && other->isVisible() && qobject_cast<const DirectoryQueryWindow*>(other))
                 keepClear.append(other->frameGeometry());

@@ -133,6 +133,14 @@ TEST_F(MainWindowTest, QueryWindowsBelongToTheMainWindowAndOpenOnce)
     }
     EXPECT_EQ(farrowing, 1);
     EXPECT_EQ(breedable, 1);
+    // Neither over the other, nor over the status bar with its clock.
+    const QRect farrowingFrame = findWindow<FarrowingQueryWindow>()->frameGeometry();
+    const QRect breedableFrame = findWindow<BreedableQueryWindow>()->frameGeometry();
+    const auto* statusBar = w->findChild<QWidget*>("状态条1");
+    const QRect statusFrame(statusBar->mapToGlobal(QPoint(0, 0)), statusBar->size());
+    EXPECT_FALSE(farrowingFrame.intersects(breedableFrame));
+    EXPECT_FALSE(farrowingFrame.intersects(statusFrame));
+    EXPECT_FALSE(breedableFrame.intersects(statusFrame));
     EXPECT_EQ(findWindow<FarrowingQueryWindow>()->parentWidget(), w);
     EXPECT_EQ(findWindow<BreedableQueryWindow>()->parentWidget(), w);
     // A dialog of the main window stays in front of it.
