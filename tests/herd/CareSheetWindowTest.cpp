@@ -84,7 +84,8 @@ TEST_P(CareSheetWindowTest, FormAndTwelveBlocksAsDrawn)
 {
     SheetWindow* w = open();
     EXPECT_EQ(w->windowTitle(), sheet().caption);
-    EXPECT_EQ(w->size(), QSize(800, 600));
+    // Its design size, or as much as the screen has room for (the test screen is 800 x 600).
+    EXPECT_EQ(w->size(), QSize(800, 600).boundedTo(windowRoom(w).size()));
     EXPECT_EQ(grid(w).geometry(), QRect(0, 0, 795, 500));
     EXPECT_FALSE(saveButton(w)->isEnabled());
     EXPECT_EQ(statusText(w), sheet().statusText);

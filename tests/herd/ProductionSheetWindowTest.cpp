@@ -58,7 +58,8 @@ TEST_F(ProductionSheetWindowTest, FormStatusAndPrintSettingsNameTheCard)
 {
     ProductionSheetWindow* w = open("A-017");
     EXPECT_EQ(w->windowTitle(), "母猪生产情况");
-    EXPECT_EQ(w->size(), QSize(880, 700));
+    // Its design size, or as much as the screen has room for (the test screen is 800 x 600).
+    EXPECT_EQ(w->size(), QSize(880, 700).boundedTo(windowRoom(w).size()));
     EXPECT_EQ(grid(w).geometry(), QRect(0, 0, 875, 600));
     EXPECT_EQ(saveButton(w)->text(), "保 存");
     EXPECT_EQ(button(w, "按钮2")->text(), "打印");
