@@ -191,8 +191,9 @@ protected:
                 key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
             if (leaving && !dateEdit->shownDate()) {
                 // Half a date stays in the editor for the user to finish, or to drop with Escape.
-                QToolTip::showText(dateEdit->mapToGlobal(QPoint(0, dateEdit->height())),
-                                   AdvancedGrid::notADateText(dateEdit->text()), dateEdit);
+                QToolTip::showText(
+                    dateEdit->mapToGlobal(QPoint(0, dateEdit->height())),
+                    QStringLiteral("“%1”不是日期：请把日期输完整，或按 Esc 放弃。").arg(dateEdit->text()), dateEdit);
                 return true;
             }
             if (key == Qt::Key_Delete) {
