@@ -84,6 +84,41 @@ TEST_F(LookTest, MessageBoxShowsItsWholeCaptionCentredOverItsWindow)
     }
 }
 
+// A question offers 是 and 否 and nothing else; only 否 is that answer. Escape and the frame's close
+// button answer nothing, which the caller tells apart.
+TEST_F(LookTest, AQuestionClosedWithoutAnAnswerIsNeitherYesNorNo)
+{
+    setMessageBoxResponder({});
+    const struct
+    {
+        const char* name;
+        std::function<void(QMessageBox*)> answer;
+        MessageResult result;
+    } cases[] = {
+        {"是", [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, MessageResult::Yes},
+        {"否", [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }, MessageResult::No},
+        {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, MessageResult::Cancel},
+        {"close button", [](QMessageBox* box) { box->close(); }, MessageResult::Cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        onNextDialog<QMessageBox>(
+            [&](QMessageBox* box) {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->isVisibleTo(box))
+                        shown.append(button->text());
+                }
+            },
+            c.answer);
+        EXPECT_EQ(messageBox(QStringLiteral("是否需要保存生产情况?"), MessageButtons::YesNo, MessageIcon::None,
+                             QStringLiteral("友情提示：")),
+                  c.result);
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{"否", "是"}));
+    }
+}
+
 TEST_F(LookTest, PasswordBoxesMaskWithStars)
 {
     QLineEdit edit;
