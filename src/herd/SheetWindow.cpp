@@ -21,6 +21,7 @@ SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
     placeControl(m_grid, QStringLiteral("高级表格1"), design.gridGeometry);
     placeControl(m_saveButton, QStringLiteral("按钮3"), design.saveGeometry);
     m_saveButton->setEnabled(false);
+    connect(m_grid, &AdvancedGrid::editCancelled, this, &SheetWindow::forgetCancelledEdit);
     placeControl(m_printButton, QStringLiteral("按钮2"), design.printGeometry);
     placeControl(m_previewButton, QStringLiteral("按钮1"), design.previewGeometry);
     // Along the bottom edge across the whole width; its part keeps the designed width.
@@ -29,16 +30,13 @@ SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
 
 bool SheetWindow::openDatabase()
 {
-    const bool opened = m_connection.openHerdDatabase();
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
-    return opened;
+    return m_connection.openHerdDatabase();
 }
 
 void SheetWindow::showStoredBlocks()
 {
     const std::optional<QVector<std::optional<QStringList>>> stored =
-        readSheetBlocks(m_recordset, m_design.store, m_design.blockCount, m_owner);
+        SheetStore(m_connection, *m_design.table).readBlocks(m_design.blockCount, m_owner);
     if (!stored) {
         // A sheet that cannot be read is not shown as an empty one that a save would then store.
         errorBox(messages::databaseReadFailed);
@@ -80,7 +78,9 @@ void SheetWindow::saveSheet()
     for (int i = 0; i < blocks.size(); ++i)
         changed.append(blocks[i] != m_storedBlocks.value(i));
 
-    if (!openDatabase() || !writeSheetBlocks(m_connection, m_recordset, m_design.store, blocks, m_owner, changed)) {
+    // A sow's sheet is stored only while a card has its number: another copy of the program may have
+    // renumbered or deleted the card since the sheet opened.
+    if (!openDatabase() || !SheetStore(m_connection, *m_design.table).writeBlocks(blocks, m_owner, changed)) {
         errorBox(QStringLiteral("保存失败！"));
         return;
     }
@@ -96,9 +96,17 @@ void SheetWindow::confirmSaveSheet()
     m_grid->commitOpenEditor();
     if (programState().sheetDirty != 1)
         return;
-    if (messageBox(m_design.closingQuestion, MessageButtons::YesNo, MessageIcon::None, QStringLiteral("友情提示：")) !=
-        MessageResult::Yes)
+    switch (
+        messageBox(m_design.closingQuestion, MessageButtons::YesNo, MessageIcon::None, QStringLiteral("友情提示："))) {
+    case MessageResult::Yes:
+        break;
+    case MessageResult::No:
         return;
+    default:
+        // Only 否 throws the edits away; a question closed without an answer keeps the sheet open.
+        keepWindowOpen();
+        return;
+    }
     saveSheet();
     // A save that failed keeps the window, and what the user typed, open.
     if (programState().sheetDirty == 1)
@@ -109,6 +117,16 @@ void SheetWindow::markSheetDirty()
 {
     m_saveButton->setEnabled(true);
     programState().sheetDirty = 1;
+}
+
+void SheetWindow::forgetCancelledEdit()
+{
+    // The edit reported at its first keystroke changed nothing in the end; the sheet has unsaved
+    // edits only when it differs from what it loaded or stored.
+    if (shownBlocks() == m_storedBlocks) {
+        m_saveButton->setEnabled(false);
+        programState().sheetDirty = 0;
+    }
 }
 
 void SheetWindow::setUpSheetPrint(const QString& title, int titleSize, const std::array<int, 7>& pageParameters)
