@@ -4,6 +4,7 @@
 #include "report/FormulaEvaluator.h"
 #include "report/ReportHostWindow.h"
 #include "report/ReportTable.h"
+#include "ui/BusyWork.h"
 #include "ui/MessageBox.h"
 #include "ui/ReportListView.h"
 #include "ui/Window.h"
@@ -21,23 +22,6 @@ CellRange rows(int firstRow, int count, int firstColumn, int columns)
 {
     return CellRange{firstRow, firstColumn, count, columns};
 }
-
-// The busy cursor for the length of a build.
-class BusyBracket
-{
-public:
-    BusyBracket() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyBracket() { end(); }
-    void end()
-    {
-        if (m_open)
-            QGuiApplication::restoreOverrideCursor();
-        m_open = false;
-    }
-
-private:
-    bool m_open = true;
-};
 } // namespace
 
 HAlign listAlignment(Qt::Alignment alignment)
@@ -427,7 +411,7 @@ void applyPageSettings(ReportTable& table, const ReportShape& shape, const Repor
 } // namespace
 
 bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const ReportRequest& request,
-                     const ReportSource& source)
+                     const ReportSource& source, BusyWork* busy)
 {
     if (!table.loadTable(templateBytes))
         return false;
@@ -437,17 +421,27 @@ bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const 
     shape.serial = request.serialColumn;
     shape.totals = request.totals.mode;
 
+    const auto step = [busy](int done) {
+        if (busy)
+            busy->step(done, 6);
+    };
     layOutColumns(table, shape, request, source);
+    step(1);
     layOutTitle(table, request);
     addCustomColumns(table, shape, request, source);
+    step(2);
     addTotals(table, shape, request);
     layOutDate(table, request);
     drawLines(table, request);
+    step(3);
     paintColors(table, shape, request);
+    step(4);
     const int bottomLine = drawFrame(table, shape);
     addRemarks(table, request);
+    step(5);
     applyBodyFont(table, request, bottomLine);
     applyPageSettings(table, shape, request, bottomLine);
+    step(6);
     return true;
 }
 
@@ -462,13 +456,12 @@ void buildReport(const ReportRequest& request)
     ReportHostWindow* host = findWindow<ReportHostWindow>();
     if (!host)
         host = loadWindow<ReportHostWindow>(WindowMode::Modeless);
-    BusyBracket busy;
-    if (!host->fillDataSource(request, *list)) {
-        busy.end();
-        errorBox(QStringLiteral("找不到打印表格模板！"), MessageIcon::Error);
-        return;
+    {
+        BusyWork busy(QStringLiteral("正在生成报表"));
+        if (host->fillDataSource(request, *list, &busy)) {
+            host->openPrintPreview();
+            return;
+        }
     }
-    host->openPrintPreview();
-    busy.end();
-    host->startWatching();
+    errorBox(QStringLiteral("找不到打印表格模板！"), MessageIcon::Error);
 }

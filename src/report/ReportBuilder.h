@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+class BusyWork;
 class ReportListView;
 
 // The font of the title line; the size is in the table's unit (the builder truncates it).
@@ -117,10 +118,11 @@ QString customColumnText(const QString& formula, const ReportSource& source, int
 
 // Lays the request out in the table, starting from the template: title and date lines, the frame,
 // the header and data rows of the chosen columns, the serial and custom columns, the totals row,
-// lines, colours, remarks, body font and page settings. False when the template does not load.
+// lines, colours, remarks, body font and page settings. False when the template does not load. A
+// long build reports its steps to `busy`.
 bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const ReportRequest& request,
-                     const ReportSource& source);
+                     const ReportSource& source, BusyWork* busy = nullptr);
 
-// Builds the report in the hidden report window and opens its print preview; the preview watcher
-// frees the report window once the preview is gone. Refuses a request without a report list.
+// Builds the report in the hidden report window and opens its print preview; the report window goes
+// once the preview is closed. Refuses a request without a report list.
 void buildReport(const ReportRequest& request);

@@ -69,7 +69,6 @@ TEST_F(ReportPreviewTest, ATemplateFailureKeepsTheHiddenWindowForTheNextBuild)
     ReportHostWindow* host = findWindow<ReportHostWindow>();
     ASSERT_NE(host, nullptr);
     EXPECT_FALSE(host->isVisible());
-    EXPECT_FALSE(host->clock().isActive());
     EXPECT_EQ(openPreview(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -80,82 +79,44 @@ TEST_F(ReportPreviewTest, ATemplateFailureKeepsTheHiddenWindowForTheNextBuild)
     EXPECT_GT(host->dataSource().rowCount(), 0);
 }
 
-TEST_F(ReportPreviewTest, TheWatcherFreesTheReportWindowAfterThePreviewCloses)
+TEST_F(ReportPreviewTest, TheReportWindowGoesWhenItsPreviewCloses)
 {
+    // A window that merely carries the preview's title keeps nothing alive.
+    QWidget lookalike;
+    lookalike.setWindowTitle("打印预览");
+    lookalike.show();
     buildReport(request());
     ReportHostWindow* host = findWindow<ReportHostWindow>();
     ASSERT_NE(host, nullptr);
     ReportPreviewWindow* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_FALSE(preview->isModal());
-    EXPECT_EQ(programState().previewWindowHandle, quintptr(preview));
-    EXPECT_TRUE(host->clock().isActive());
-    EXPECT_EQ(host->clock().interval(), 200);
-    host->clock().stop(); // the test gives the ticks itself
-
-    host->watchPreviewWindow(); // the preview is open: watch on
-    EXPECT_EQ(programState().previewWindowHandle, quintptr(preview));
-
-    // Titles that merely look alike do not count; another preview does.
-    QWidget lookalike;
-    lookalike.setWindowTitle("打印预览 ");
-    lookalike.show();
+    EXPECT_EQ(host->openPreviews(), 1);
+    processEvents();
+    EXPECT_EQ(findWindow<ReportHostWindow>(), host);
     preview->close();
     processEvents();
-    host->watchPreviewWindow(); // the search finds nothing now
-    EXPECT_EQ(programState().previewWindowHandle, 0u);
-    ASSERT_EQ(findWindow<ReportHostWindow>(), host);
-    host->watchPreviewWindow(); // and the next tick frees the window
-    processEvents();
     EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
 }
 
-TEST_F(ReportPreviewTest, AnyPreviewWindowKeepsTheReportWindow)
-{
-    QWidget other;
-    other.setWindowTitle("打印预览");
-    other.show();
-    buildReport(request());
-    ReportHostWindow* host = findWindow<ReportHostWindow>();
-    host->clock().stop(); // the test gives the ticks itself
-    ASSERT_NE(openPreview(), nullptr);
-    openPreview()->close();
-    processEvents();
-    host->watchPreviewWindow();
-    EXPECT_EQ(programState().previewWindowHandle, quintptr(&other));
-    host->watchPreviewWindow();
-    EXPECT_EQ(findWindow<ReportHostWindow>(), host);
-    other.hide();
-    host->watchPreviewWindow();
-    host->watchPreviewWindow();
-    processEvents();
-    EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
-}
-
-TEST_F(ReportPreviewTest, ASecondBuildReusesTheWindowAndRestartsItsWatcher)
+TEST_F(ReportPreviewTest, ASecondBuildReusesTheWindowUntilEveryPreviewIsClosed)
 {
     buildReport(request());
     ReportHostWindow* host = findWindow<ReportHostWindow>();
-    openPreview()->close();
-    processEvents();
-    // Before the watcher noticed, the list is printed again: the same window, watched anew.
+    ReportPreviewWindow* first = openPreview();
+    ASSERT_NE(first, nullptr);
     buildReport(request({1}));
     ASSERT_EQ(findWindow<ReportHostWindow>(), host);
     EXPECT_EQ(host->dataSource().columnCount(), 3);
-    EXPECT_TRUE(host->clock().isActive());
-    host->clock().stop();
-    host->watchPreviewWindow();
-    EXPECT_EQ(findWindow<ReportHostWindow>(), host);
-}
-
-TEST_F(ReportPreviewTest, WithoutAPreviewTheFirstTickFreesTheWindow)
-{
-    auto* host = loadWindow<ReportHostWindow>(WindowMode::Modeless);
-    host->startWatching();
-    EXPECT_EQ(programState().previewWindowHandle, 0u);
-    EXPECT_TRUE(host->clock().isActive());
-    host->watchPreviewWindow();
-    EXPECT_FALSE(host->clock().isActive());
+    EXPECT_EQ(host->openPreviews(), 2);
+    first->close();
+    processEvents();
+    ASSERT_EQ(findWindow<ReportHostWindow>(), host);
+    ReportPreviewWindow* second = openPreview();
+    ASSERT_NE(second, nullptr);
+    // The second preview still shows its own report after the first one's closed.
+    EXPECT_GE(second->pageCount(), 1);
+    second->close();
     processEvents();
     EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
 }
@@ -234,7 +195,7 @@ TEST_F(ReportPreviewTest, ThePageButtonsStepThroughEveryPage)
     for (const QSize size : {QSize(900, 700), QSize(900, 1600), QSize(500, 300)}) {
         preview->resize(size);
         processEvents();
-        preview->findChild<ReportPageView*>()->showPage(0);
+        preview->pageView().showPage(0);
         EXPECT_EQ(label->text(), "第 1 页 / 共 3 页");
         QStringList seen;
         for (int i = 0; i < 3; ++i) {
