@@ -63,6 +63,11 @@ QString ListReportSource::itemText(int row, int column) const
     return m_list.itemText(row, column);
 }
 
+std::shared_ptr<const ListRows> ListReportSource::rows() const
+{
+    return m_list.rowsSnapshot();
+}
+
 void DecimalSum::add(const QString& text)
 {
     if (text == notANumberText()) {
@@ -200,11 +205,22 @@ void layOutColumns(ReportTable& table, const ReportShape& shape, const ReportReq
         if (!shape.serial)
             table.setAlignment(rows(4, 1, i, 1), centred);
     }
-    for (int r = 1; r <= n; ++r) {
+    // The data rows' texts are made for the pages shown: rows have fixed heights, so the pages do not
+    // depend on them.
+    if (const std::shared_ptr<const ListRows> listRows = source.rows()) {
+        QVector<int> sourceColumns(table.columnCount(), ReportTable::noText);
         for (int i = 1; i <= m; ++i)
-            table.setCellText(r + 4, shape.tableColumn(i), source.itemText(r - 1, request.columns[i - 1]));
+            sourceColumns[shape.tableColumn(i) - 1] = request.columns[i - 1];
         if (shape.serial)
-            table.setCellText(r + 4, 1, toText(r));
+            sourceColumns[0] = ReportTable::serialNumber;
+        table.setMadeRows(5, listRows, sourceColumns);
+    } else {
+        for (int r = 1; r <= n; ++r) {
+            for (int i = 1; i <= m; ++i)
+                table.setCellText(r + 4, shape.tableColumn(i), source.itemText(r - 1, request.columns[i - 1]));
+            if (shape.serial)
+                table.setCellText(r + 4, 1, toText(r));
+        }
     }
     // The template's cell size still stands in (4, 1): the body size comes last.
     table.setRowHeight(4, 1, truncateToInt(1.6 * table.fontSize(4, 1)));

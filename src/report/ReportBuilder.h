@@ -8,6 +8,7 @@
 #include <QVector>
 
 class BusyWork;
+class ListRows;
 class ReportListView;
 
 // The font of the title line; the size is in the table's unit (the builder truncates it).
@@ -74,6 +75,9 @@ public:
     virtual int columnWidth(int column) const = 0; // pixels
     virtual Qt::Alignment columnAlignment(int column) const = 0;
     virtual QString itemText(int row, int column) const = 0; // row and column from 0
+    // The rows as they are now, for a report that makes their texts as its pages need them; null
+    // when the texts are to be copied at once.
+    virtual std::shared_ptr<const ListRows> rows() const { return nullptr; }
 };
 
 // A report list view as a report source.
@@ -87,6 +91,7 @@ public:
     int columnWidth(int column) const override;
     Qt::Alignment columnAlignment(int column) const override;
     QString itemText(int row, int column) const override;
+    std::shared_ptr<const ListRows> rows() const override;
 
 private:
     const ReportListView& m_list;

@@ -1,6 +1,7 @@
 #include "PdfText.h"
 #include "ReportFixture.h"
 #include "report/ReportHostWindow.h"
+#include "ui/BusyWork.h"
 #include "ui/PrintDialog.h"
 #include "ui/Window.h"
 
@@ -8,6 +9,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 
 #include <QPrinter>
 
@@ -253,5 +258,112 @@ TEST_F(ReportPreviewTest, ALedgerWithFormulasTotalsLongTextsAndPages)
     EXPECT_TRUE(all.contains(QChar(0x2026)));
     EXPECT_TRUE(pages[2].contains("32880"));
     EXPECT_TRUE(pages[2].contains("制表：财务室"));
+}
+} // namespace
+
+namespace {
+// Rows that count how often their texts are made.
+class CountingRows : public ListRows
+{
+public:
+    explicit CountingRows(int count) : m_count(count) {}
+    int count() const override { return m_count; }
+    QStringList rowTexts(int row) const override
+    {
+        ++made;
+        return {QString::number(row + 1), QString("行%1").arg(row + 1), "1", "2", "3", "备注"};
+    }
+    mutable int made = 0;
+
+private:
+    int m_count;
+};
+
+TEST_F(ReportPreviewTest, TheTextsOfARowAreMadeForThePagesShown)
+{
+    auto rows = std::make_shared<CountingRows>(20000);
+    list->setRows(rows);
+    buildReport(request({1, 2, 4}));
+    ReportPreviewWindow* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    processEvents();
+    ASSERT_GT(preview->pageCount(), 100);
+    // The first page or two, not the twenty thousand rows.
+    EXPECT_GT(rows->made, 0);
+    EXPECT_LT(rows->made, 500);
+    const ReportTable& table = findWindow<ReportHostWindow>()->dataSource();
+    EXPECT_EQ(table.cellText(5 + 19999, 2), "行20000"); // column 1 is the frame's
+    preview->close();
+}
+
+TEST_F(ReportPreviewTest, AReportKeepsTheListAsItWasWhenBuilt)
+{
+    // Rows of a source with one text set over them, and a row added after them.
+    list->setRows(std::make_shared<CountingRows>(3));
+    list->setItemText(1, 1, "改过");
+    addRow({"9", "追加", "1", "1", "1", ""});
+    ReportRequest r = request({1});
+    r.serialColumn = true;
+    buildReport(r);
+    const ReportTable& table = findWindow<ReportHostWindow>()->dataSource();
+    list->clear();
+    addRow({"1", "后来", "1", "1", "1", ""});
+    QStringList serials, dates;
+    for (int row = 5; row <= 8; ++row) {
+        serials.append(table.cellText(row, 2));
+        dates.append(table.cell(row, 3).text);
+    }
+    EXPECT_EQ(serials, (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(dates, (QStringList{"行1", "改过", "行3", "追加"}));
+}
+
+TEST_F(ReportPreviewTest, AVeryLongTextPrintsItsStartCutInItsCell)
+{
+    const QString remark = "开头的话" + QString(100000, QChar(u'长')) + "结尾";
+    addRow({"4", "2026-03-04", "1", "1", "1", remark});
+    buildReport(request({1, 5}));
+    const QString pdf = printPreview();
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("开头的话"));
+    EXPECT_TRUE(text.contains(QChar(0x2026)));
+    EXPECT_FALSE(text.contains("结尾"));
+}
+
+TEST_F(ReportPreviewTest, CancelStopsAPrintAfterThePageBeingPainted)
+{
+    list->setRows(std::make_shared<CountingRows>(3000));
+    ReportRequest r = request({1, 2});
+    r.rowsPerPage = 10;
+    buildReport(r);
+    ReportPreviewWindow* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_GE(preview->pageCount(), 300);
+    // The progress window shows at once here; its 取消 is pressed as soon as it shows.
+    BusyWork::setShowDelay(0);
+    QString shownAtCancel;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (progress && progress->isVisible() && shownAtCancel.isEmpty()) {
+                shownAtCancel = progress->labelText();
+                progress->findChild<QPushButton*>()->click();
+            }
+        }
+    });
+    press.start(0);
+    const QString pdf = printPreview();
+    press.stop();
+    BusyWork::setShowDelay(1000);
+    ASSERT_FALSE(pdf.isEmpty());
+    // "正在打印 第 n 页 / 共 N 页": the pages before page n were painted, and no page after them.
+    const QRegularExpression shape("^正在打印 第 (\\d+) 页 / 共 (\\d+) 页$");
+    const QRegularExpressionMatch match = shape.match(shownAtCancel);
+    ASSERT_TRUE(match.hasMatch()) << shownAtCancel.toStdString();
+    EXPECT_EQ(match.captured(2).toInt(), preview->pageCount());
+    const int page = match.captured(1).toInt();
+    EXPECT_LT(page, preview->pageCount());
+    EXPECT_EQ(pdfPageCount(pdf), page - 1);
 }
 } // namespace
