@@ -86,7 +86,7 @@ ReportRequest ledgerRequest(const QVector<CustomColumn>& customColumns)
     r.pageNumberPosition = PageNumberPosition::BottomCenter;
     r.totals = {TotalsMode::ColumnSums, {QStringLiteral("头数"), QStringLiteral("金额"), QStringLiteral("计算金额")}};
     r.colorScheme = {ColorKind::Preset, 0xDECEDF, 0xDEEFEF, 0};
-    r.customColumns = &customColumns;
+    r.customColumns = customColumns;
     return r;
 }
 
