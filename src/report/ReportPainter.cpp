@@ -4,6 +4,7 @@
 #include "report/ReportTable.h"
 #include "ui/PrintPage.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
@@ -101,6 +102,8 @@ public:
     {
         QFont font;
         QFontMetricsF metrics;
+        // Bold that the font has no face for: a printer thickens it, the scaled screen painter does not.
+        bool madeBold = false;
     };
 
     const Entry& entry(const QString& name, int pixelSize, bool bold)
@@ -111,7 +114,9 @@ public:
             QFont font(name.isEmpty() ? QStringLiteral("宋体") : name);
             font.setPixelSize(std::max(1, pixelSize));
             font.setBold(bold);
-            found = m_entries.insert(key, std::make_shared<Entry>(Entry{font, QFontMetricsF(font)}));
+            const bool madeBold =
+                bold && !QFontInfo(font).styleName().contains(QStringLiteral("bold"), Qt::CaseInsensitive);
+            found = m_entries.insert(key, std::make_shared<Entry>(Entry{font, QFontMetricsF(font), madeBold}));
         }
         return **found;
     }
@@ -281,6 +286,13 @@ void paintRow(const ReportTable& table, const TableGeometry& geometry, FontCache
             if (text.contains(QLatin1Char('\r')))
                 text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             drawClippedText(painter, font.metrics, rect, inner, alignmentOf(cell.alignment), text);
+            // On screen, bold without a bold face is drawn a second time a stroke's width to the right.
+            if (font.madeBold && painter.device()->devType() != QInternal::Printer) {
+                const double stroke =
+                    std::max(font.font.pixelSize() / 24.0, 0.6 / std::max(0.001, painter.worldTransform().m11()));
+                drawClippedText(painter, font.metrics, rect, inner.translated(stroke, 0), alignmentOf(cell.alignment),
+                                text);
+            }
         }
     }
     // Lines over the fills and texts.

@@ -139,6 +139,8 @@ void PrintPageView::setZoom(Fit fit, double zoom)
     m_zoom = std::clamp(zoom, smallestZoom, largestZoom);
     updateScrollBars();
     showPage(page);
+    // A page wider than the view shows its middle.
+    horizontalScrollBar()->setValue(horizontalScrollBar()->maximum() / 2);
     viewport()->update();
 }
 
