@@ -491,12 +491,15 @@ void buildReport(const ReportRequest& request)
     ReportHostWindow* host = findWindow<ReportHostWindow>();
     if (!host)
         host = loadWindow<ReportHostWindow>(WindowMode::Modeless);
+    bool built = false;
     {
         BusyWork busy(QStringLiteral("正在生成报表"));
-        if (host->fillDataSource(request, *list, &busy)) {
-            host->openPrintPreview();
-            return;
-        }
+        built = host->fillDataSource(request, *list, &busy);
     }
-    errorBox(QStringLiteral("找不到打印表格模板！"), MessageIcon::Error);
+    if (!built) {
+        errorBox(QStringLiteral("找不到打印表格模板！"), MessageIcon::Error);
+        return;
+    }
+    // After the progress window is gone: the preview belongs to the window the report was asked from.
+    host->openPrintPreview();
 }

@@ -367,3 +367,18 @@ TEST_F(ReportPreviewTest, CancelStopsAPrintAfterThePageBeingPainted)
     EXPECT_EQ(pdfPageCount(pdf), page - 1);
 }
 } // namespace
+
+namespace {
+TEST_F(ReportPreviewTest, ABuildLongEnoughForItsProgressWindowStillOpensItsPreview)
+{
+    list->setRows(std::make_shared<CountingRows>(300000));
+    BusyWork::setShowDelay(0);
+    buildReport(request({1, 2}));
+    BusyWork::setShowDelay(1000);
+    ReportPreviewWindow* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GT(preview->pageCount(), 1000);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    preview->close();
+}
+} // namespace
