@@ -1,5 +1,7 @@
 #include "sales/PigSalesWindow.h"
 
+#include "db/Recordset.h"
+
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
@@ -77,26 +79,25 @@ void PigSalesWindow::reloadPigSales()
     // The list lets go of the old rows before the new ones are read, so that a reload of a large
     // ledger never holds it twice.
     m_list->clear();
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
-    if (!m_recordset.openRecordset(QStringLiteral("mucl order by 日期 desc"))) {
+    const std::optional<std::shared_ptr<const RecordRows>> sales = SaleStore(m_connection).listSales();
+    if (!sales) {
         // A ledger that cannot be read is not an empty one.
         m_list->clear();
         m_statusBar->setPartText(0, messages::databaseReadFailed);
         errorBox(messages::databaseReadFailed);
         return;
     }
-    fillPigSalesList();
+    fillPigSalesList(*sales);
 }
 
-void PigSalesWindow::fillPigSalesList()
+void PigSalesWindow::fillPigSalesList(const std::shared_ptr<const RecordRows>& sales)
 {
     m_list->clear();
-    const int n = m_recordset.recordCount();
+    const int n = sales ? sales->rowCount() : 0;
     m_statusBar->setPartText(0, QStringLiteral("总共有：") + toText(n) + QStringLiteral(" 个生猪出栏记录"));
-    // The list shows the recordset's rows as they were read and makes the texts of the rows it
-    // paints; it does not copy them.
-    m_list->setRows(std::make_shared<PigSaleRows>(m_recordset.rows()));
+    // The list shows the rows as they were read and makes the texts of the rows it paints; it does
+    // not copy them.
+    m_list->setRows(std::make_shared<PigSaleRows>(sales));
 }
 
 void PigSalesWindow::addPigSale()

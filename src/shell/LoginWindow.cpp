@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/PasswordHash.h"
 #include "platform/Text.h"
+#include "shell/AdminStore.h"
 #include "shell/MainWindow.h"
 #include "shell/Skins.h"
 #include "shell/Version.h"
@@ -110,16 +111,13 @@ void LoginWindow::onSignInClicked()
         messageBox(QStringLiteral("数据库打开失败！"));
         return;
     }
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
-    m_recordset.openRecordset(QStringLiteral("admin"));
-    // The stored value is a salted hash, or the plain password of an older file; any row may match.
-    bool matched = false;
-    for (int i = 0, n = m_recordset.recordCount(); i < n && !matched; ++i) {
-        matched = passwordMatches(typed, m_recordset.readTextField(QStringLiteral("adminpass")));
-        m_recordset.moveNext();
+    const std::optional<bool> matched = AdminStore(m_connection).checkPassword(typed);
+    if (!matched) {
+        // The password could not be checked: that is not a wrong password.
+        errorBox(messages::databaseReadFailed);
+        return;
     }
-    if (matched) {
+    if (*matched) {
         // The box may have been ticked before the password was typed: what is remembered is the
         // password that signed in.
         if (m_rememberBox->isChecked())
