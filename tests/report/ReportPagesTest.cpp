@@ -1,3 +1,4 @@
+#include "PageInk.h"
 #include "ReportFixture.h"
 #include "report/ReportPainter.h"
 #include "report/ReportTable.h"
@@ -126,7 +127,7 @@ TEST_F(ReportPagesTest, ATextTallerThanItsRowIsCutAtTheRowsLines)
 namespace {
 TEST_F(ReportPagesTest, BoldIsBoldOnScreenToo)
 {
-    // The title painted as the preview paints it, at a screen's scale: bold has clearly more ink.
+    // The title painted at a screen's scale: bold has clearly more ink.
     const auto ink = [this](bool bold) {
         ReportRequest r = request({1});
         r.titleFont.bold = bold;
@@ -135,18 +136,7 @@ TEST_F(ReportPagesTest, BoldIsBoldOnScreenToo)
         QPrinter printer(QPrinter::HighResolution);
         ReportPainter::preparePrinter(*table, printer);
         const ReportPages pages(table, printer);
-        QImage image(QSize(800, 300), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        const double scale = 800 / pages.paperSize().width();
-        painter.scale(scale, scale);
-        pages.paintPage(0, painter);
-        painter.end();
-        int dark = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
-        return dark;
+        return pageInk(pages, 0, QSize(800, 300));
     };
     const int regular = ink(false);
     EXPECT_GT(regular, 0);

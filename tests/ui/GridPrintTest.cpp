@@ -1,3 +1,4 @@
+#include "PageInk.h"
 #include "PdfText.h"
 #include "QtPrinters.h"
 #include "ui/AdvancedGrid.h"
@@ -8,8 +9,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -290,23 +289,6 @@ TEST_F(GridPrintTest, CancelledPrinterJobIgnoresWhatFollows)
     EXPECT_FALSE(QFile::exists(pdfPath));
 }
 
-// Dark pixels of a page painted at a small scale, as the preview paints it.
-int inkOf(const PrintPages& pages, int page)
-{
-    QImage image(QSize(300, 424), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const double scale = 300.0 / pages.paperSize().width();
-    painter.scale(scale, scale);
-    pages.paintPage(page, painter);
-    painter.end();
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
-    return ink;
-}
-
 TEST_F(GridPrintTest, ThePreviewShowsEachPageAndPrintsTheChosenPagesAndCopies)
 {
     QWidget window;
@@ -333,8 +315,8 @@ TEST_F(GridPrintTest, ThePreviewShowsEachPageAndPrintsTheChosenPagesAndCopies)
     document.preparePrinter(printer);
     const auto pages = document.layOut(printer);
     ASSERT_EQ(pages->pageCount(), pageCount);
-    const int first = inkOf(*pages, 0);
-    const int last = inkOf(*pages, pageCount - 1);
+    const int first = pageInk(*pages, 0, QSize(300, 424));
+    const int last = pageInk(*pages, pageCount - 1, QSize(300, 424));
     EXPECT_GT(first, 0);
     EXPECT_GT(last, 0);
     EXPECT_LT(last, first); // the last page is the shorter rest of the rows
