@@ -36,6 +36,9 @@ public:
     int columnWidth(int column) const;
     Qt::Alignment columnAlignment(int column) const;
     void setColumnWidth(int column, int width);
+    // Makes `column` take whatever width the other columns leave in the visible width beside the
+    // vertical scroll bar, so the list never scrolls sideways; its own width is then not set.
+    void setFillColumn(int column);
 
     // Rows: delete all; append a row with its item text (column 0), giving its number; texts.
     void clear();
@@ -75,6 +78,7 @@ protected:
 private:
     ReportListModel* m_model;
     int m_rowHeight = 22;
+    int m_fillColumn = -1;
 };
 
 // The delete of a record list's selected rows, after the user confirmed it: says "最少要选择1个记录才能
