@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <new>
 #include <sqlcipher/sqlite3.h>
@@ -54,6 +55,18 @@ std::vector<char*>& reserve()
     return *blocks;
 }
 } // namespace
+
+void RowStore::releaseFreeMemory()
+{
+    {
+        std::lock_guard<std::mutex> lock(reserveMutex);
+        for (char* block : reserve())
+            std::free(block);
+        reserve().clear();
+        reserve().shrink_to_fit();
+    }
+    malloc_trim(0);
+}
 
 RowStore::Block::Block(qsizetype size) : m_data(nullptr), m_size(size)
 {

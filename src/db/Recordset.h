@@ -32,6 +32,9 @@ public:
 
     void reset(int columnCount);
     int rowCount() const { return m_rowCount; }
+    // Frees the blocks kept for the next read, and hands the heap's free pages back to the system:
+    // for when a window that held many rows has closed.
+    static void releaseFreeMemory();
     // Copies the statement's current row (its column 0 the rowid, its columns 1.. the cells) as a
     // new row or over an existing one.
     void appendRow(sqlite3_stmt* stmt);

@@ -4,6 +4,7 @@
 #include "report/FormulaEvaluator.h"
 #include "report/ReportHostWindow.h"
 #include "report/ReportTable.h"
+#include "ui/BusyWork.h"
 #include "ui/MessageBox.h"
 #include "ui/ReportListView.h"
 #include "ui/Window.h"
@@ -26,23 +27,6 @@ CellRange rows(int firstRow, int count, int firstColumn, int columns)
 {
     return CellRange{firstRow, firstColumn, count, columns};
 }
-
-// The busy cursor for the length of a build.
-class BusyBracket
-{
-public:
-    BusyBracket() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyBracket() { end(); }
-    void end()
-    {
-        if (m_open)
-            QGuiApplication::restoreOverrideCursor();
-        m_open = false;
-    }
-
-private:
-    bool m_open = true;
-};
 } // namespace
 
 HAlign listAlignment(Qt::Alignment alignment)
@@ -82,6 +66,11 @@ Qt::Alignment ListReportSource::columnAlignment(int column) const
 QString ListReportSource::itemText(int row, int column) const
 {
     return m_list.itemText(row, column);
+}
+
+std::shared_ptr<const ListRows> ListReportSource::rows() const
+{
+    return m_list.rowsSnapshot();
 }
 
 void DecimalSum::add(const QString& text)
@@ -224,11 +213,22 @@ void layOutColumns(ReportTable& table, const ReportShape& shape, const ReportReq
         if (!shape.serial)
             table.setAlignment(rows(4, 1, i, 1), centred);
     }
-    for (int r = 1; r <= n; ++r) {
+    // The data rows' texts are made for the pages shown: rows have fixed heights, so the pages do not
+    // depend on them.
+    if (const std::shared_ptr<const ListRows> listRows = source.rows()) {
+        QVector<int> sourceColumns(table.columnCount(), ReportTable::noText);
         for (int i = 1; i <= m; ++i)
-            table.setCellText(r + 4, shape.tableColumn(i), source.itemText(r - 1, request.columns[i - 1]));
+            sourceColumns[shape.tableColumn(i) - 1] = request.columns[i - 1];
         if (shape.serial)
-            table.setCellText(r + 4, 1, toText(r));
+            sourceColumns[0] = ReportTable::serialNumber;
+        table.setMadeRows(5, listRows, sourceColumns);
+    } else {
+        for (int r = 1; r <= n; ++r) {
+            for (int i = 1; i <= m; ++i)
+                table.setCellText(r + 4, shape.tableColumn(i), source.itemText(r - 1, request.columns[i - 1]));
+            if (shape.serial)
+                table.setCellText(r + 4, 1, toText(r));
+        }
     }
     // The template's cell size still stands in (4, 1): the body size comes last.
     table.setRowHeight(4, 1, truncateToInt(1.6 * table.fontSize(4, 1)));
@@ -446,7 +446,7 @@ void applyPageSettings(ReportTable& table, const ReportShape& shape, const Repor
 } // namespace
 
 bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const ReportRequest& request,
-                     const ReportSource& source)
+                     const ReportSource& source, BusyWork* busy)
 {
     if (!table.loadTable(templateBytes))
         return false;
@@ -456,17 +456,27 @@ bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const 
     shape.serial = request.serialColumn;
     shape.totals = request.totals.mode;
 
+    const auto step = [busy](int done) {
+        if (busy)
+            busy->step(done, 6);
+    };
     layOutColumns(table, shape, request, source);
+    step(1);
     layOutTitle(table, request);
     addCustomColumns(table, shape, request, source);
+    step(2);
     addTotals(table, shape, request);
     layOutDate(table, request);
     drawLines(table, request);
+    step(3);
     paintColors(table, shape, request);
+    step(4);
     const int bottomLine = drawFrame(table, shape);
     addRemarks(table, request);
+    step(5);
     applyBodyFont(table, shape, request, bottomLine);
     applyPageSettings(table, shape, request, bottomLine);
+    step(6);
     return true;
 }
 
@@ -481,13 +491,15 @@ void buildReport(const ReportRequest& request)
     ReportHostWindow* host = findWindow<ReportHostWindow>();
     if (!host)
         host = loadWindow<ReportHostWindow>(WindowMode::Modeless);
-    BusyBracket busy;
-    if (!host->fillDataSource(request, *list)) {
-        busy.end();
+    bool built = false;
+    {
+        BusyWork busy(QStringLiteral("正在生成报表"));
+        built = host->fillDataSource(request, *list, &busy);
+    }
+    if (!built) {
         errorBox(QStringLiteral("找不到打印表格模板！"), MessageIcon::Error);
         return;
     }
+    // After the progress window is gone: the preview belongs to the window the report was asked from.
     host->openPrintPreview();
-    busy.end();
-    host->startWatching();
 }

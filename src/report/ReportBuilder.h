@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+class BusyWork;
+class ListRows;
 class ReportListView;
 
 // The font of the title line; the size is in the table's unit (the builder truncates it).
@@ -74,6 +76,9 @@ public:
     virtual int columnWidth(int column) const = 0; // pixels
     virtual Qt::Alignment columnAlignment(int column) const = 0;
     virtual QString itemText(int row, int column) const = 0; // row and column from 0
+    // The rows as they are now, for a report that makes their texts as its pages need them; null
+    // when the texts are to be copied at once.
+    virtual std::shared_ptr<const ListRows> rows() const { return nullptr; }
 };
 
 // A report list view as a report source.
@@ -87,6 +92,7 @@ public:
     int columnWidth(int column) const override;
     Qt::Alignment columnAlignment(int column) const override;
     QString itemText(int row, int column) const override;
+    std::shared_ptr<const ListRows> rows() const override;
 
 private:
     const ReportListView& m_list;
@@ -119,10 +125,11 @@ QString customColumnText(const QString& formula, const ReportSource& source, int
 
 // Lays the request out in the table, starting from the template: title and date lines, the frame,
 // the header and data rows of the chosen columns, the serial and custom columns, the totals row,
-// lines, colours, remarks, body font and page settings. False when the template does not load.
+// lines, colours, remarks, body font and page settings. False when the template does not load. A
+// long build reports its steps to `busy`.
 bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const ReportRequest& request,
-                     const ReportSource& source);
+                     const ReportSource& source, BusyWork* busy = nullptr);
 
-// Builds the report in the hidden report window and opens its print preview; the preview watcher
-// frees the report window once the preview is gone. Refuses a request without a report list.
+// Builds the report in the hidden report window and opens its print preview; the report window goes
+// once the preview is closed. Refuses a request without a report list.
 void buildReport(const ReportRequest& request);

@@ -4,16 +4,16 @@
 #include "ui/Window.h"
 
 #include <QByteArray>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 
+class BusyWork;
 class ReportListView;
 struct ReportRequest;
 
 // The hidden window that holds a report while its print preview is open: the report's data source
-// (数据源1), the table that shows it and opens the preview (表格1), and the clock of the preview
-// watcher (时钟1).
+// (数据源1) and the table that shows it and opens the preview (表格1). It goes, and gives back the
+// memory the report held, once the last preview it opened is closed.
 class ReportHostWindow : public QWidget, public LoadableWindow
 {
     Q_OBJECT
@@ -24,26 +24,21 @@ public:
 
     // Lays the request out in the data source from the built-in template; false when the template
     // does not load.
-    bool fillDataSource(const ReportRequest& request, const ReportListView& list);
+    bool fillDataSource(const ReportRequest& request, const ReportListView& list, BusyWork* busy = nullptr);
     // Opens the print preview "打印预览" of what the table shows, without waiting for it.
     void openPrintPreview();
-    // Looks for the preview window and starts the clock at 200 ms.
-    void startWatching();
-    // The clock's tick: while a preview window exists look again, else stop and go.
-    void watchPreviewWindow();
+    // The previews this window opened that are still open.
+    int openPreviews() const { return m_openPreviews; }
 
     const ReportTable& dataSource() const { return *m_dataSource; }
-    QTimer& clock() { return m_clock; }
 
     // Tests replace the template to see a build fail; empty bytes bring the built-in one back.
     static void setTemplateForTesting(const QByteArray& bytes);
 
 private:
+    void previewClosed();
+
     // Shared with the preview, which may outlive this window; every build starts a new table.
     std::shared_ptr<ReportTable> m_dataSource = std::make_shared<ReportTable>();
-    QTimer m_clock;
+    int m_openPreviews = 0;
 };
-
-// Searches the top-level windows for a visible one titled exactly "打印预览" and keeps it in
-// previewWindowHandle (null when there is none).
-void findPreviewWindow();

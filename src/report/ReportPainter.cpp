@@ -4,6 +4,7 @@
 #include "report/ReportTable.h"
 #include "ui/PrintPage.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextLayout>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -100,6 +102,8 @@ public:
     {
         QFont font;
         QFontMetricsF metrics;
+        // Bold that the font has no face for: a printer thickens it, the scaled screen painter does not.
+        bool madeBold = false;
     };
 
     const Entry& entry(const QString& name, int pixelSize, bool bold)
@@ -110,7 +114,9 @@ public:
             QFont font(name.isEmpty() ? QStringLiteral("宋体") : name);
             font.setPixelSize(std::max(1, pixelSize));
             font.setBold(bold);
-            found = m_entries.insert(key, std::make_shared<Entry>(Entry{font, QFontMetricsF(font)}));
+            const bool madeBold =
+                bold && !QFontInfo(font).styleName().contains(QStringLiteral("bold"), Qt::CaseInsensitive);
+            found = m_entries.insert(key, std::make_shared<Entry>(Entry{font, QFontMetricsF(font), madeBold}));
         }
         return **found;
     }
@@ -121,6 +127,17 @@ public:
 private:
     QHash<QString, std::shared_ptr<Entry>> m_entries;
 };
+
+// The start of a text that more than fills a rectangle, for a text far longer than the rectangle can
+// show: what is measured and laid out then follows the cell's size, not the text's length. No
+// character is narrower than a quarter of the font's average one.
+QString visiblePart(const QString& text, const QFontMetricsF& metrics, const QRectF& rect)
+{
+    const double lines = std::floor(rect.height() / std::max(1.0, metrics.lineSpacing())) + 1;
+    const double perLine = rect.width() / std::max(0.25, metrics.averageCharWidth() / 4) + 2;
+    const double most = lines * perLine + 1;
+    return double(text.size()) > most ? text.left(qsizetype(most)) : text;
+}
 
 // The text of a cell as it fits its rectangle: lines wrapped at the width, as many as the height
 // holds (at least one), and a cut text ends with "…" so that its beginning stays readable.
@@ -265,10 +282,17 @@ void paintRow(const ReportTable& table, const TableGeometry& geometry, FontCache
             const QRectF inner = rect.adjusted(inset, 0, -inset, 0);
             if (inner.width() <= 0 || inner.height() <= 0)
                 continue;
-            QString text = cell.text;
+            QString text = visiblePart(cell.text, font.metrics, inner);
             if (text.contains(QLatin1Char('\r')))
                 text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             drawClippedText(painter, font.metrics, rect, inner, alignmentOf(cell.alignment), text);
+            // On screen, bold without a bold face is drawn a second time a stroke's width to the right.
+            if (font.madeBold && painter.device()->devType() != QInternal::Printer) {
+                const double stroke =
+                    std::max(font.font.pixelSize() / 24.0, 0.6 / std::max(0.001, painter.worldTransform().m11()));
+                drawClippedText(painter, font.metrics, rect, inner.translated(stroke, 0), alignmentOf(cell.alignment),
+                                text);
+            }
         }
     }
     // Lines over the fills and texts.

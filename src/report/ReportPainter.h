@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PrintPreviewWindow.h"
+
 #include <QPair>
 #include <QRectF>
 #include <QSizeF>
@@ -16,18 +18,18 @@ class ReportTable;
 // page width. Pages break after the set number of counted rows, or where the page is full; rows that
 // a merge joins stay on one page, and the header repeats on every further page that has rows under
 // it. The layout only measures; each page is painted when it is asked for, from the shared table.
-class ReportPages
+class ReportPages : public PrintPages
 {
 public:
     ReportPages(std::shared_ptr<const ReportTable> table, const QPagedPaintDevice& device);
-    ~ReportPages();
+    ~ReportPages() override;
 
-    int pageCount() const;
+    int pageCount() const override;
     // Paints page index (from 0) in the device's coordinates: fills, texts clipped to their cells,
     // border lines and the page number.
-    void paintPage(int index, QPainter& painter) const;
-    QSizeF paperSize() const { return m_paper; } // device pixels
-    double dotsPerInch() const { return m_dotsPerMmX * 25.4; }
+    void paintPage(int index, QPainter& painter) const override;
+    QSizeF paperSize() const override { return m_paper; } // device pixels
+    double dotsPerInch() const override { return m_dotsPerMmX * 25.4; }
     // The table rows page index paints, top-down (a repeated header included).
     QVector<int> rowsOfPage(int index) const;
 

@@ -1,5 +1,8 @@
 #include "report/ReportTable.h"
 
+#include "platform/Text.h"
+#include "ui/ReportListView.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <algorithm>
@@ -88,6 +91,10 @@ void ReportTable::insertRows(int position, int count)
     m_cells.insert(qsizetype(position - 1) * columnCount(), qsizetype(count) * columnCount(),
                    StoredCell{QString(), m_defaultStyle});
     m_rowHeights.insert(position - 1, count, m_defaultRowHeight);
+    if (m_madeRows && position <= m_madeFirst) {
+        m_madeFirst += count;
+        m_madeRow = -1;
+    }
     for (CellRange& merge : m_merges)
         shift(merge.row, merge.rows, position, count);
     for (ReportBorder& border : m_borders)
@@ -115,6 +122,8 @@ void ReportTable::insertColumns(int position, int count)
             m_cells[qsizetype(r) * wider + c] = StoredCell{QString(), m_defaultStyle};
     }
     m_columnWidths.insert(position - 1, count, m_defaultColumnWidth);
+    if (m_madeRows)
+        m_madeColumns.insert(position - 1, count, noText);
     for (CellRange& merge : m_merges)
         shift(merge.column, merge.columns, position, count);
     for (ReportBorder& border : m_borders)
@@ -131,7 +140,35 @@ QString ReportTable::cellText(int row, int column) const
 {
     if (row < 1 || row > rowCount() || column < 1 || column > columnCount())
         return QString();
-    return m_cells[index(row, column)].text;
+    const QString& stored = m_cells[index(row, column)].text;
+    return stored.isEmpty() && m_madeRows ? madeText(row, column) : stored;
+}
+
+void ReportTable::setMadeRows(int firstRow, std::shared_ptr<const ListRows> rows, QVector<int> sourceColumns)
+{
+    m_madeRows = std::move(rows);
+    m_madeFirst = firstRow;
+    m_madeColumns = std::move(sourceColumns);
+    m_madeColumns.resize(columnCount(), noText);
+    m_madeRow = -1;
+    m_madeTexts.clear();
+}
+
+QString ReportTable::madeText(int row, int column) const
+{
+    const int made = row - m_madeFirst;
+    if (!m_madeRows || made < 0 || made >= m_madeRows->count())
+        return QString();
+    const int source = m_madeColumns.value(column - 1, noText);
+    if (source == serialNumber)
+        return toText(made + 1);
+    if (source < 0)
+        return QString();
+    if (row != m_madeRow) {
+        m_madeTexts = m_madeRows->rowTexts(made);
+        m_madeRow = row;
+    }
+    return m_madeTexts.value(source);
 }
 
 ReportCell ReportTable::cell(int row, int column) const
@@ -140,8 +177,9 @@ ReportCell ReportTable::cell(int row, int column) const
         return ReportCell();
     const StoredCell& stored = m_cells[index(row, column)];
     const CellStyle& style = m_styles[stored.style];
-    return ReportCell{stored.text,     style.fontName,  style.fontSize, style.bold,
-                      style.textColor, style.backColor, style.alignment};
+    const QString text = stored.text.isEmpty() && m_madeRows ? madeText(row, column) : stored.text;
+    return ReportCell{text,           style.fontName, style.fontSize, style.bold, style.textColor, style.backColor,
+                      style.alignment};
 }
 
 int ReportTable::styleIndex(const CellStyle& style)

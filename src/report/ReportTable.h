@@ -2,8 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <limits>
+#include <memory>
+
+class ListRows;
 
 // The report table: a grid of formatted cells with merges, borders, row heights, column widths and
 // a print-settings record, painted page by page by ReportPainter. Rows and columns count from 1.
@@ -144,6 +148,13 @@ public:
 
     void setCellText(int row, int column, const QString& text);
     QString cellText(int row, int column) const;
+    // Rows whose texts are made when they are read (a page painted, a column summed), not kept: the
+    // table rows from firstRow on show the rows of `rows`, table column c the rows' column
+    // sourceColumns[c - 1] (noText: none; serialNumber: the row's number from 1). Rows and columns
+    // inserted before them move them; none may be inserted among them. A text set on a cell wins.
+    static constexpr int noText = -1;
+    static constexpr int serialNumber = -2;
+    void setMadeRows(int firstRow, std::shared_ptr<const ListRows> rows, QVector<int> sourceColumns);
     // The text and format of a cell; an empty default cell outside the table.
     ReportCell cell(int row, int column) const;
 
@@ -187,6 +198,8 @@ private:
     int styleIndex(const CellStyle& style);
 
     qsizetype index(int row, int column) const { return qsizetype(row - 1) * columnCount() + (column - 1); }
+    // The made text of a cell, null outside the made rows.
+    QString madeText(int row, int column) const;
 
     QVector<StoredCell> m_cells; // row after row
     QVector<CellStyle> m_styles;
@@ -200,5 +213,11 @@ private:
     bool m_printsFills = false;
     PageSetup m_pageSetup;
     PageRows m_pageRows;
+    std::shared_ptr<const ListRows> m_madeRows;
+    int m_madeFirst = 0;
+    QVector<int> m_madeColumns;
+    // A page reads row after row, each cell of a row in turn: the texts of the last row made.
+    mutable int m_madeRow = -1;
+    mutable QStringList m_madeTexts;
 };
 Q_DECLARE_TYPEINFO(ReportTable::StoredCell, Q_RELOCATABLE_TYPE);

@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 #include "ui/DateBox.h"
+#include "ui/GridDocument.h"
 #include "ui/GridRenderer.h"
 #include "ui/MessageBox.h"
 #include "ui/PrintDialog.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -627,58 +627,21 @@ bool AdvancedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
     return editing;
 }
 
-void AdvancedGrid::renderPrint(QPainter& painter, QPagedPaintDevice& device) const
-{
-    const QMarginsF marginsMm(m_pageSetup.leftMargin / 10.0, m_pageSetup.topMargin / 10.0,
-                              m_pageSetup.rightMargin / 10.0, m_pageSetup.bottomMargin / 10.0);
-    PrintPage page(painter, device, marginsMm, m_pageSetup.pageNumberPoints);
-    GridRenderer::paint(*this, page);
-    page.finish();
-}
-
-namespace {
-void prepareGridPrinter(QPrinter& printer, const GridPageSetup& setup)
-{
-    printer.setPageOrientation(setup.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    PrintPage::usePaperWithoutMargins(printer);
-}
-} // namespace
-
 void AdvancedGrid::gridPrint()
 {
     QPrinter printer(QPrinter::HighResolution);
-    prepareGridPrinter(printer, m_pageSetup);
-    if (!choosePrinter(printer, window()))
+    const GridDocument document(*this);
+    document.preparePrinter(printer);
+    const std::unique_ptr<PrintPages> pages = document.layOut(printer);
+    if (!choosePrinter(printer, window(), pages->pageCount()))
         return;
-    PrintPage::usePaperWithoutMargins(printer);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    renderPrint(painter, printer);
-    painter.end();
+    printDocument(document, printer, pages.get());
 }
 
 void AdvancedGrid::gridPrintPreview()
 {
-    // The preview's printer lives as long as the preview's connection, that is as long as the window.
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    prepareGridPrinter(*printer, m_pageSetup);
-    auto* preview = new QPrintPreviewDialog(printer.get(), window());
-    preview->setObjectName(QStringLiteral("打印预览"));
-    preview->setWindowTitle(QStringLiteral("打印预览"));
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<const AdvancedGrid> grid(this);
-    connect(preview, &QPrintPreviewDialog::paintRequested, preview, [grid, printer](QPrinter* target) {
-        if (!grid)
-            return;
-        PrintPage::usePaperWithoutMargins(*target);
-        QPainter painter;
-        if (!painter.begin(target))
-            return;
-        grid->renderPrint(painter, *target);
-        painter.end();
-    });
-    preview->open();
+    auto* preview = new PrintPreviewWindow(std::make_shared<GridDocument>(*this), window());
+    preview->show();
 }
 
 void AdvancedGrid::gridPrintTo(Printer& printer)

@@ -110,9 +110,6 @@ public:
     const GridPrintTitle& printTitle() const { return m_printTitle; }
     const GridPageSetup& pageSetup() const { return m_pageSetup; }
 
-    // Renders the grid's own print (title, page layout) on a printer or any paged device.
-    void renderPrint(QPainter& painter, QPagedPaintDevice& device) const;
-
 signals:
     // The user changed a cell: typing, the date editor, clearing. Raised once per edit, already at
     // the first change in an open editor, before the editor is left. Never raised by gridSetCell.

@@ -12,11 +12,18 @@ PrintDialogResponder& responder()
 }
 } // namespace
 
-bool choosePrinter(QPrinter& printer, QWidget* parent)
+bool choosePrinter(QPrinter& printer, QWidget* parent, int pageCount)
 {
     if (responder())
         return responder()(printer);
     QPrintDialog dialog(&printer, parent);
+    if (pageCount > 0) {
+        dialog.setMinMax(1, pageCount);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    } else {
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -6,7 +6,14 @@
 #include <QPrinter>
 
 PrintPage::PrintPage(QPainter& painter, QPagedPaintDevice& device, const QMarginsF& marginsMm, int pageNumberPoints)
-    : m_painter(painter), m_device(device), m_dotsPerMm(device.logicalDpiY() / 25.4),
+    : PrintPage(
+          painter, device, [&device] { device.newPage(); }, marginsMm, pageNumberPoints)
+{
+}
+
+PrintPage::PrintPage(QPainter& painter, QPaintDevice& device, std::function<void()> newPage, const QMarginsF& marginsMm,
+                     int pageNumberPoints)
+    : m_painter(painter), m_device(device), m_newPage(std::move(newPage)), m_dotsPerMm(device.logicalDpiY() / 25.4),
       m_paper(0, 0, device.width(), device.height()), m_pageNumberPoints(pageNumberPoints)
 {
     const double dpmX = device.logicalDpiX() / 25.4;
@@ -31,7 +38,7 @@ void PrintPage::usePaperWithoutMargins(QPagedPaintDevice& device)
 void PrintPage::newPage()
 {
     paintFooterPageNumber();
-    m_device.newPage();
+    m_newPage();
     ++m_pageNumber;
     m_y = m_area.top();
 }

@@ -2,8 +2,10 @@
 
 #include <QMarginsF>
 #include <QRectF>
+#include <functional>
 
 class QPainter;
+class QPaintDevice;
 class QPagedPaintDevice;
 
 // Page-by-page painting on a paged device (a printer, a PDF writer, the print preview): the
@@ -17,11 +19,14 @@ public:
     // A page-number size above 0 prints each page's number, in that many points, centred in the
     // bottom margin.
     PrintPage(QPainter& painter, QPagedPaintDevice& device, const QMarginsF& marginsMm, int pageNumberPoints = 0);
+    // Pages on a device that is not a paged one: `newPage` starts the next page.
+    PrintPage(QPainter& painter, QPaintDevice& device, std::function<void()> newPage, const QMarginsF& marginsMm,
+              int pageNumberPoints = 0);
 
     static void usePaperWithoutMargins(QPagedPaintDevice& device);
 
     QPainter& painter() { return m_painter; }
-    QPagedPaintDevice& device() { return m_device; }
+    QPaintDevice& device() { return m_device; }
     // Device pixels per millimetre.
     double dotsPerMm() const { return m_dotsPerMm; }
     // The printable area of every page, in device pixels.
@@ -42,7 +47,8 @@ private:
     void paintFooterPageNumber();
 
     QPainter& m_painter;
-    QPagedPaintDevice& m_device;
+    QPaintDevice& m_device;
+    std::function<void()> m_newPage;
     double m_dotsPerMm;
     QRectF m_paper;
     QRectF m_area;

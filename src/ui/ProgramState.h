@@ -32,9 +32,6 @@ struct ProgramState
     int sheetDirty = 0;
     int saleEditMode = 0; // 0 add, 1 modify
     PrintSource printSourceList;
-    // The preview window the report watcher found last, 0 when none. A plain value, not a guarded
-    // pointer: it stays set after that window closes until the next search, like a window handle.
-    quintptr previewWindowHandle = 0;
 };
 
 ProgramState& programState();

@@ -119,6 +119,8 @@ public:
         emit dataChanged(changed, changed, {Qt::DisplayRole});
     }
 
+    std::shared_ptr<const ListRows> snapshot() const;
+
 private:
     static qint64 overrideKey(int row, int column) { return (qint64(row) << 16) | column; }
     void dropRows()
@@ -134,6 +136,50 @@ private:
     mutable int m_cachedRow = -1;
     mutable QStringList m_cachedTexts;
 };
+
+namespace {
+// The rows of a list at one moment: its source's rows with the texts set on them, then its own rows.
+class ListSnapshot : public ListRows
+{
+public:
+    std::shared_ptr<const ListRows> source;
+    int sourceCount = 0;
+    QHash<qint64, QString> overrides;
+    int columns = 0;
+    QVector<QStringList> rows;
+
+    int count() const override { return sourceCount + int(rows.size()); }
+    QStringList rowTexts(int row) const override
+    {
+        if (row >= sourceCount)
+            return rows.value(row - sourceCount);
+        QStringList texts = source->rowTexts(row);
+        for (int column = 0; column < columns && !overrides.isEmpty(); ++column) {
+            const auto found = overrides.constFind((qint64(row) << 16) | column);
+            if (found == overrides.constEnd())
+                continue;
+            while (texts.size() <= column)
+                texts.append(QString());
+            texts[column] = found.value();
+        }
+        return texts;
+    }
+};
+} // namespace
+
+std::shared_ptr<const ListRows> ReportListModel::snapshot() const
+{
+    // A source is never changed in place, only replaced: unchanged rows share it.
+    if (source && sourceOverrides.isEmpty() && rows.isEmpty())
+        return source;
+    auto copy = std::make_shared<ListSnapshot>();
+    copy->source = source;
+    copy->sourceCount = sourceCount;
+    copy->overrides = sourceOverrides;
+    copy->columns = int(titles.size());
+    copy->rows = rows;
+    return copy;
+}
 
 namespace {
 // Every row has the list's fixed height.
@@ -237,6 +283,11 @@ void ReportListView::setRows(std::shared_ptr<const ListRows> rows)
 void ReportListView::setItemText(int row, int column, const QString& text)
 {
     m_model->setText(row, column, text);
+}
+
+std::shared_ptr<const ListRows> ReportListView::rowsSnapshot() const
+{
+    return m_model->snapshot();
 }
 
 QString ReportListView::itemText(int row, int column) const

@@ -49,6 +49,9 @@ public:
     // Replaces all rows by `rows`, which the list keeps and asks for texts as it needs them; rows
     // inserted afterwards come after them. Texts set on a row override what `rows` gives.
     void setRows(std::shared_ptr<const ListRows> rows);
+    // The rows as they are now, kept unchanged whatever the list does afterwards (a report made
+    // from the list reads its texts later, page by page).
+    std::shared_ptr<const ListRows> rowsSnapshot() const;
 
     // The current row (-1 when none), and the numbers of all selected rows in list order.
     int currentRow() const;

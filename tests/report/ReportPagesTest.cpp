@@ -1,3 +1,4 @@
+#include "PageInk.h"
 #include "ReportFixture.h"
 #include "report/ReportPainter.h"
 #include "report/ReportTable.h"
@@ -120,5 +121,25 @@ TEST_F(ReportPagesTest, ATextTallerThanItsRowIsCutAtTheRowsLines)
     }
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
+}
+} // namespace
+
+namespace {
+TEST_F(ReportPagesTest, BoldIsBoldOnScreenToo)
+{
+    // The title painted at a screen's scale: bold has clearly more ink.
+    const auto ink = [this](bool bold) {
+        ReportRequest r = request({1});
+        r.titleFont.bold = bold;
+        auto table = std::make_shared<ReportTable>();
+        EXPECT_TRUE(fillReportTable(*table, ReportTable::builtInTemplate(), r, ListReportSource(*list)));
+        QPrinter printer(QPrinter::HighResolution);
+        ReportPainter::preparePrinter(*table, printer);
+        const ReportPages pages(table, printer);
+        return pageInk(pages, 0, QSize(800, 300));
+    };
+    const int regular = ink(false);
+    EXPECT_GT(regular, 0);
+    EXPECT_GT(ink(true), regular * 1.08);
 }
 } // namespace

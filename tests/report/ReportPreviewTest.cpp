@@ -1,6 +1,7 @@
 #include "PdfText.h"
 #include "ReportFixture.h"
 #include "report/ReportHostWindow.h"
+#include "ui/BusyWork.h"
 #include "ui/PrintDialog.h"
 #include "ui/Window.h"
 
@@ -8,6 +9,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 
 #include <QPrinter>
 
@@ -69,7 +74,6 @@ TEST_F(ReportPreviewTest, ATemplateFailureKeepsTheHiddenWindowForTheNextBuild)
     ReportHostWindow* host = findWindow<ReportHostWindow>();
     ASSERT_NE(host, nullptr);
     EXPECT_FALSE(host->isVisible());
-    EXPECT_FALSE(host->clock().isActive());
     EXPECT_EQ(openPreview(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -80,82 +84,44 @@ TEST_F(ReportPreviewTest, ATemplateFailureKeepsTheHiddenWindowForTheNextBuild)
     EXPECT_GT(host->dataSource().rowCount(), 0);
 }
 
-TEST_F(ReportPreviewTest, TheWatcherFreesTheReportWindowAfterThePreviewCloses)
+TEST_F(ReportPreviewTest, TheReportWindowGoesWhenItsPreviewCloses)
 {
+    // A window that merely carries the preview's title keeps nothing alive.
+    QWidget lookalike;
+    lookalike.setWindowTitle("打印预览");
+    lookalike.show();
     buildReport(request());
     ReportHostWindow* host = findWindow<ReportHostWindow>();
     ASSERT_NE(host, nullptr);
     ReportPreviewWindow* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_FALSE(preview->isModal());
-    EXPECT_EQ(programState().previewWindowHandle, quintptr(preview));
-    EXPECT_TRUE(host->clock().isActive());
-    EXPECT_EQ(host->clock().interval(), 200);
-    host->clock().stop(); // the test gives the ticks itself
-
-    host->watchPreviewWindow(); // the preview is open: watch on
-    EXPECT_EQ(programState().previewWindowHandle, quintptr(preview));
-
-    // Titles that merely look alike do not count; another preview does.
-    QWidget lookalike;
-    lookalike.setWindowTitle("打印预览 ");
-    lookalike.show();
+    EXPECT_EQ(host->openPreviews(), 1);
+    processEvents();
+    EXPECT_EQ(findWindow<ReportHostWindow>(), host);
     preview->close();
     processEvents();
-    host->watchPreviewWindow(); // the search finds nothing now
-    EXPECT_EQ(programState().previewWindowHandle, 0u);
-    ASSERT_EQ(findWindow<ReportHostWindow>(), host);
-    host->watchPreviewWindow(); // and the next tick frees the window
-    processEvents();
     EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
 }
 
-TEST_F(ReportPreviewTest, AnyPreviewWindowKeepsTheReportWindow)
-{
-    QWidget other;
-    other.setWindowTitle("打印预览");
-    other.show();
-    buildReport(request());
-    ReportHostWindow* host = findWindow<ReportHostWindow>();
-    host->clock().stop(); // the test gives the ticks itself
-    ASSERT_NE(openPreview(), nullptr);
-    openPreview()->close();
-    processEvents();
-    host->watchPreviewWindow();
-    EXPECT_EQ(programState().previewWindowHandle, quintptr(&other));
-    host->watchPreviewWindow();
-    EXPECT_EQ(findWindow<ReportHostWindow>(), host);
-    other.hide();
-    host->watchPreviewWindow();
-    host->watchPreviewWindow();
-    processEvents();
-    EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
-}
-
-TEST_F(ReportPreviewTest, ASecondBuildReusesTheWindowAndRestartsItsWatcher)
+TEST_F(ReportPreviewTest, ASecondBuildReusesTheWindowUntilEveryPreviewIsClosed)
 {
     buildReport(request());
     ReportHostWindow* host = findWindow<ReportHostWindow>();
-    openPreview()->close();
-    processEvents();
-    // Before the watcher noticed, the list is printed again: the same window, watched anew.
+    ReportPreviewWindow* first = openPreview();
+    ASSERT_NE(first, nullptr);
     buildReport(request({1}));
     ASSERT_EQ(findWindow<ReportHostWindow>(), host);
     EXPECT_EQ(host->dataSource().columnCount(), 3);
-    EXPECT_TRUE(host->clock().isActive());
-    host->clock().stop();
-    host->watchPreviewWindow();
-    EXPECT_EQ(findWindow<ReportHostWindow>(), host);
-}
-
-TEST_F(ReportPreviewTest, WithoutAPreviewTheFirstTickFreesTheWindow)
-{
-    auto* host = loadWindow<ReportHostWindow>(WindowMode::Modeless);
-    host->startWatching();
-    EXPECT_EQ(programState().previewWindowHandle, 0u);
-    EXPECT_TRUE(host->clock().isActive());
-    host->watchPreviewWindow();
-    EXPECT_FALSE(host->clock().isActive());
+    EXPECT_EQ(host->openPreviews(), 2);
+    first->close();
+    processEvents();
+    ASSERT_EQ(findWindow<ReportHostWindow>(), host);
+    ReportPreviewWindow* second = openPreview();
+    ASSERT_NE(second, nullptr);
+    // The second preview still shows its own report after the first one's closed.
+    EXPECT_GE(second->pageCount(), 1);
+    second->close();
     processEvents();
     EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
 }
@@ -234,7 +200,7 @@ TEST_F(ReportPreviewTest, ThePageButtonsStepThroughEveryPage)
     for (const QSize size : {QSize(900, 700), QSize(900, 1600), QSize(500, 300)}) {
         preview->resize(size);
         processEvents();
-        preview->findChild<ReportPageView*>()->showPage(0);
+        preview->pageView().showPage(0);
         EXPECT_EQ(label->text(), "第 1 页 / 共 3 页");
         QStringList seen;
         for (int i = 0; i < 3; ++i) {
@@ -292,5 +258,127 @@ TEST_F(ReportPreviewTest, ALedgerWithFormulasTotalsLongTextsAndPages)
     EXPECT_TRUE(all.contains(QChar(0x2026)));
     EXPECT_TRUE(pages[2].contains("32880"));
     EXPECT_TRUE(pages[2].contains("制表：财务室"));
+}
+} // namespace
+
+namespace {
+// Rows that count how often their texts are made.
+class CountingRows : public ListRows
+{
+public:
+    explicit CountingRows(int count) : m_count(count) {}
+    int count() const override { return m_count; }
+    QStringList rowTexts(int row) const override
+    {
+        ++made;
+        return {QString::number(row + 1), QString("行%1").arg(row + 1), "1", "2", "3", "备注"};
+    }
+    mutable int made = 0;
+
+private:
+    int m_count;
+};
+
+TEST_F(ReportPreviewTest, TheTextsOfARowAreMadeForThePagesShown)
+{
+    auto rows = std::make_shared<CountingRows>(20000);
+    list->setRows(rows);
+    buildReport(request({1, 2, 4}));
+    ReportPreviewWindow* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    processEvents();
+    ASSERT_GT(preview->pageCount(), 100);
+    // The first page or two, not the twenty thousand rows.
+    EXPECT_GT(rows->made, 0);
+    EXPECT_LT(rows->made, 500);
+    const ReportTable& table = findWindow<ReportHostWindow>()->dataSource();
+    EXPECT_EQ(table.cellText(5 + 19999, 2), "行20000"); // column 1 is the frame's
+    preview->close();
+}
+
+TEST_F(ReportPreviewTest, AReportKeepsTheListAsItWasWhenBuilt)
+{
+    // Rows of a source with one text set over them, and a row added after them.
+    list->setRows(std::make_shared<CountingRows>(3));
+    list->setItemText(1, 1, "改过");
+    addRow({"9", "追加", "1", "1", "1", ""});
+    ReportRequest r = request({1});
+    r.serialColumn = true;
+    buildReport(r);
+    const ReportTable& table = findWindow<ReportHostWindow>()->dataSource();
+    list->clear();
+    addRow({"1", "后来", "1", "1", "1", ""});
+    QStringList serials, dates;
+    for (int row = 5; row <= 8; ++row) {
+        serials.append(table.cellText(row, 2));
+        dates.append(table.cell(row, 3).text);
+    }
+    EXPECT_EQ(serials, (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(dates, (QStringList{"行1", "改过", "行3", "追加"}));
+}
+
+TEST_F(ReportPreviewTest, AVeryLongTextPrintsItsStartCutInItsCell)
+{
+    const QString remark = "开头的话" + QString(100000, QChar(u'长')) + "结尾";
+    addRow({"4", "2026-03-04", "1", "1", "1", remark});
+    buildReport(request({1, 5}));
+    const QString pdf = printPreview();
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("开头的话"));
+    EXPECT_TRUE(text.contains(QChar(0x2026)));
+    EXPECT_FALSE(text.contains("结尾"));
+}
+
+TEST_F(ReportPreviewTest, CancelStopsAPrintAfterThePageBeingPainted)
+{
+    list->setRows(std::make_shared<CountingRows>(3000));
+    ReportRequest r = request({1, 2});
+    r.rowsPerPage = 10;
+    buildReport(r);
+    ReportPreviewWindow* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_GE(preview->pageCount(), 300);
+    // The progress window shows at once here; its 取消 is pressed as soon as it shows.
+    BusyWork::setShowDelay(0);
+    QString shownAtCancel;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (progress && progress->isVisible() && shownAtCancel.isEmpty()) {
+                shownAtCancel = progress->labelText();
+                progress->findChild<QPushButton*>()->click();
+            }
+        }
+    });
+    press.start(0);
+    const QString pdf = printPreview();
+    press.stop();
+    BusyWork::setShowDelay(1000);
+    ASSERT_FALSE(pdf.isEmpty());
+    // "正在打印 第 n 页 / 共 N 页": the pages before page n were painted, and no page after them.
+    const QRegularExpression shape("^正在打印 第 (\\d+) 页 / 共 (\\d+) 页$");
+    const QRegularExpressionMatch match = shape.match(shownAtCancel);
+    ASSERT_TRUE(match.hasMatch()) << shownAtCancel.toStdString();
+    EXPECT_EQ(match.captured(2).toInt(), preview->pageCount());
+    const int page = match.captured(1).toInt();
+    EXPECT_LT(page, preview->pageCount());
+    EXPECT_EQ(pdfPageCount(pdf), page - 1);
+}
+} // namespace
+
+namespace {
+TEST_F(ReportPreviewTest, ABuildLongEnoughForItsProgressWindowStillOpensItsPreview)
+{
+    list->setRows(std::make_shared<CountingRows>(300000));
+    BusyWork::setShowDelay(0);
+    buildReport(request({1, 2}));
+    BusyWork::setShowDelay(1000);
+    ReportPreviewWindow* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GT(preview->pageCount(), 1000);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    preview->close();
 }
 } // namespace

@@ -1,13 +1,14 @@
+#include "PageInk.h"
 #include "PdfText.h"
 #include "QtPrinters.h"
 #include "ui/AdvancedGrid.h"
+#include "ui/GridDocument.h"
 #include "ui/PrintDialog.h"
 #include "ui/Printer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -288,25 +289,61 @@ TEST_F(GridPrintTest, CancelledPrinterJobIgnoresWhatFollows)
     EXPECT_FALSE(QFile::exists(pdfPath));
 }
 
-TEST_F(GridPrintTest, PreviewOpensWithoutWaiting)
+TEST_F(GridPrintTest, ThePreviewShowsEachPageAndPrintsTheChosenPagesAndCopies)
 {
     QWidget window;
     auto* grid = new AdvancedGrid(60, 2, 80, 300, &window);
-    grid->gridSetCell(0, 0, 1, "日  期");
+    for (int row = 0; row < 60; ++row)
+        grid->gridSetCell(row, 0, 1, QString("第%1行").arg(row + 1));
     window.show();
     grid->gridPrintPreview();
     EXPECT_EQ(dialogs, 0);
-
-    QPrintPreviewDialog* preview = nullptr;
+    PrintPreviewWindow* preview = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == "打印预览" && widget->isVisible())
-            preview = qobject_cast<QPrintPreviewDialog*>(widget);
+            preview = qobject_cast<PrintPreviewWindow*>(widget);
     }
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), "打印预览");
-    auto* pages = preview->findChild<QPrintPreviewWidget*>();
-    ASSERT_NE(pages, nullptr);
-    EXPECT_GE(pages->pageCount(), 2);
+    EXPECT_FALSE(preview->isModal());
+    const int pageCount = preview->pageCount();
+    ASSERT_GE(pageCount, 2);
+
+    // Each page paints on its own: every page has ink, and no page paints the one before it.
+    QPrinter printer(QPrinter::HighResolution);
+    const GridDocument document(*grid);
+    document.preparePrinter(printer);
+    const auto pages = document.layOut(printer);
+    ASSERT_EQ(pages->pageCount(), pageCount);
+    const int first = pageInk(*pages, 0, QSize(300, 424));
+    const int last = pageInk(*pages, pageCount - 1, QSize(300, 424));
+    EXPECT_GT(first, 0);
+    EXPECT_GT(last, 0);
+    EXPECT_LT(last, first); // the last page is the shorter rest of the rows
+
+    auto* print = preview->findChild<QAbstractButton*>("打印");
+    print->click();
+    const QStringList all = pagesOf(pdfText(pdfPath));
+    ASSERT_GE(all.size(), pageCount);
+    EXPECT_TRUE(all[0].contains("第1行"));
+
+    // The second page alone, in two copies.
+    setPrintDialogResponder([this](QPrinter& target) {
+        target.setOutputFormat(QPrinter::PdfFormat);
+        target.setOutputFileName(pdfPath);
+        target.setPrintRange(QPrinter::PageRange);
+        target.setFromTo(2, 2);
+        target.setCopyCount(2);
+        return true;
+    });
+    print->click();
+    EXPECT_EQ(pdfPageCount(pdfPath), 2);
+    const QStringList chosen = pagesOf(pdfText(pdfPath));
+    ASSERT_GE(chosen.size(), 2);
+    EXPECT_EQ(chosen[0].trimmed(), all[1].trimmed());
+    EXPECT_EQ(chosen[1].trimmed(), all[1].trimmed());
+    EXPECT_FALSE(chosen[0].contains("第1行"));
     preview->close();
 }
+
 } // namespace
