@@ -6,6 +6,7 @@
 #include "sales/PigSale.h"
 #include "sales/PigSaleEntryWindow.h"
 #include "sales/SaleStore.h"
+#include "ui/BusyWork.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
@@ -55,6 +56,14 @@ PigSalesWindow::PigSalesWindow(QWidget* parent)
     connect(remove, &QAction::triggered, this, &PigSalesWindow::confirmDeletePigSales);
 }
 
+PigSalesWindow::~PigSalesWindow()
+{
+    // The rows of a large ledger go back to the system with the window.
+    m_list->clear();
+    m_recordset.closeRecordset();
+    RowStore::releaseReserve();
+}
+
 void PigSalesWindow::initPigSalesWindow()
 {
     m_list->setRowHeight(22);
@@ -79,7 +88,14 @@ void PigSalesWindow::reloadPigSales()
     m_list->clear();
     m_recordset.resetRecordset();
     m_recordset.attachConnection(m_connection);
-    if (!m_recordset.openRecordset(QStringLiteral("mucl order by 日期 desc"))) {
+    bool read = false;
+    {
+        // A ledger of a million sales takes seconds to read.
+        BusyWork busy(QStringLiteral("正在读取生猪出栏记录"));
+        ReadProgress progress([&busy](qint64 rowsRead) { busy.step(rowsRead, 0); });
+        read = m_recordset.openRecordset(QStringLiteral("mucl order by 日期 desc"));
+    }
+    if (!read) {
         // A ledger that cannot be read is not an empty one.
         m_list->clear();
         m_statusBar->setPartText(0, messages::databaseReadFailed);

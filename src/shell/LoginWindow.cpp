@@ -7,6 +7,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Skins.h"
 #include "shell/Version.h"
+#include "ui/BusyWork.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 
@@ -110,24 +111,29 @@ void LoginWindow::onSignInClicked()
         messageBox(QStringLiteral("数据库打开失败！"));
         return;
     }
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
-    m_recordset.openRecordset(QStringLiteral("admin"));
-    // The stored value is a salted hash, or the plain password of an older file; any row may match.
-    bool matched = false;
-    for (int i = 0, n = m_recordset.recordCount(); i < n && !matched; ++i) {
-        matched = passwordMatches(typed, m_recordset.readTextField(QStringLiteral("adminpass")));
-        m_recordset.moveNext();
+    {
+        // The password hash and, on a large herd, the main window's reading of the cards take seconds.
+        BusyWork busy(QStringLiteral("正在登录"));
+        ReadProgress progress([&busy](qint64 rowsRead) { busy.step(rowsRead, 0); });
+        m_recordset.resetRecordset();
+        m_recordset.attachConnection(m_connection);
+        m_recordset.openRecordset(QStringLiteral("admin"));
+        // The stored value is a salted hash, or the plain password of an older file; any row may match.
+        bool matched = false;
+        for (int i = 0, n = m_recordset.recordCount(); i < n && !matched; ++i) {
+            matched = passwordMatches(typed, m_recordset.readTextField(QStringLiteral("adminpass")));
+            m_recordset.moveNext();
+        }
+        if (matched) {
+            // The box may have been ticked before the password was typed: what is remembered is the
+            // password that signed in.
+            if (m_rememberBox->isChecked())
+                writeRememberedPassword(programState().rememberedPasswordPath, typed);
+            loadWindow<MainWindow>(WindowMode::Modeless);
+            return;
+        }
     }
-    if (matched) {
-        // The box may have been ticked before the password was typed: what is remembered is the
-        // password that signed in.
-        if (m_rememberBox->isChecked())
-            writeRememberedPassword(programState().rememberedPasswordPath, typed);
-        loadWindow<MainWindow>(WindowMode::Modeless);
-    } else {
-        errorBox(QStringLiteral("密码错误！"));
-    }
+    errorBox(QStringLiteral("密码错误！"));
 }
 
 void LoginWindow::onRememberPasswordClicked()

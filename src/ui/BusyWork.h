@@ -2,9 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
-
-class QProgressDialog;
 
 // Work that can take more than about a second: the wait cursor shows at once and, once the work has run
 // for about a second, a progress window with its text and, where the work can stop, 取消. Between steps the

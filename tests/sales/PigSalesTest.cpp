@@ -1,5 +1,6 @@
 #include "GridInput.h"
 #include "SowfarmTest.h"
+#include "db/Recordset.h"
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
 #include "sales/PigSaleEntryWindow.h"
@@ -489,4 +490,55 @@ TEST_F(PigSalesTest, PrintHandsTheListOver)
     EXPECT_TRUE(settingsWindow->isVisible());
     ASSERT_EQ(settingsWindow->columnList()->itemCount(), ledger->list()->columnCount());
     EXPECT_EQ(settingsWindow->columnList()->itemText(0), ledger->list()->columnTitle(0));
+}
+
+// Reading a ledger of a million sales takes seconds: the open and every reload (after an add, a modify
+// or a delete) read under the wait cursor, and the cursor is back once the list shows.
+TEST_F(PigSalesTest, ReadingTheLedgerShowsTheWaitCursor)
+{
+    addSale(day(2026, 3, 1), "甲");
+    addSale(day(2026, 3, 2), "乙");
+    // The cursor when the last read told how far it had come: the ledger's read comes last.
+    int reports = 0;
+    int cursorAtLastReport = -1;
+    ReadProgress watch([&](qint64) {
+        ++reports;
+        const QCursor* cursor = QApplication::overrideCursor();
+        cursorAtLastReport = cursor ? cursor->shape() : -1;
+    });
+    const auto readUnderWaitCursor = [&](const char* what) {
+        EXPECT_GT(reports, 0) << what;
+        EXPECT_EQ(cursorAtLastReport, Qt::WaitCursor) << what;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << what;
+        reports = 0;
+        cursorAtLastReport = -1;
+    };
+
+    PigSalesWindow* ledger = openLedger();
+    readUnderWaitCursor("open");
+    EXPECT_EQ(ledger->list()->itemCount(), 2);
+
+    click(ledger, "按钮1");
+    ASSERT_NE(entryWindow(), nullptr);
+    type(entryWindow(), "编辑框3", "2");
+    type(entryWindow(), "编辑框4", "3");
+    click(entryWindow(), "按钮1");
+    readUnderWaitCursor("add");
+    EXPECT_EQ(ledger->list()->itemCount(), 3);
+    processEvents();
+
+    makeCurrent(ledger, 0);
+    chooseMenu(ledger, "修改");
+    ASSERT_NE(entryWindow(), nullptr);
+    type(entryWindow(), "编辑框1", "丙");
+    click(entryWindow(), "按钮1");
+    readUnderWaitCursor("modify");
+    EXPECT_EQ(ledger->list()->itemText(0, 2), "丙");
+    processEvents();
+
+    selectRows(ledger, {0});
+    chooseMenu(ledger, "删除");
+    readUnderWaitCursor("delete");
+    EXPECT_EQ(ledger->list()->itemCount(), 2);
+    EXPECT_EQ(boxTexts(), (QStringList{"添加成功!", "添加成功!", "确定要删除吗？"}));
 }
