@@ -58,9 +58,11 @@ PigSalesWindow::PigSalesWindow(QWidget* parent)
 
 PigSalesWindow::~PigSalesWindow()
 {
-    // The rows of a large ledger go back to the system with the window.
+    // The rows of a large ledger, and the engine's pages they were read from, go back to the system
+    // with the window.
     m_list->clear();
     m_recordset.closeRecordset();
+    m_connection.releaseCachedPages();
     RowStore::releaseReserve();
 }
 

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 QDateTime day(int y, int m, int d)
@@ -541,4 +542,28 @@ TEST_F(PigSalesTest, ReadingTheLedgerShowsTheWaitCursor)
     readUnderWaitCursor("delete");
     EXPECT_EQ(ledger->list()->itemCount(), 2);
     EXPECT_EQ(boxTexts(), (QStringList{"添加成功!", "添加成功!", "确定要删除吗？"}));
+}
+
+// The engine's connection outlives the ledger: once the ledger closes, the pages its read cached are
+// given back rather than kept as full as the read left them.
+TEST_F(PigSalesTest, ClosingTheLedgerGivesBackTheEnginePagesItsReadCached)
+{
+    exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+         "insert into mucl (日期, 介绍人, 头数, 备注) select '2026-03-01 00:00:00', 'introducer ' || i, i, "
+         "printf('%.200c', 'x') from n");
+    Connection herd;
+    ASSERT_TRUE(herd.openHerdDatabase());
+    const auto cachedBytes = [&] {
+        int used = 0, highest = 0;
+        sqlite3_db_status(herd.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+        return used;
+    };
+    PigSalesWindow* ledger = openLedger();
+    ASSERT_EQ(ledger->list()->itemCount(), 3000);
+    const int read = cachedBytes();
+    EXPECT_GT(read, 500000);
+    destroyWindow(ledger);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(findWindow<PigSalesWindow>(), nullptr);
+    EXPECT_LT(cachedBytes(), read / 10);
 }
