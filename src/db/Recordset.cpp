@@ -272,7 +272,7 @@ QVariant RowStore::value(int row, int column) const
         return QVariant(real(row, column));
     case SQLITE_TEXT: {
         const QByteArrayView text = bytes(row, column);
-        return QVariant(QString::fromUtf8(text.data(), text.size()));
+        return QVariant(engineText(text.data(), text.size()));
     }
     case SQLITE_BLOB:
         return QVariant(bytes(row, column).toByteArray());
@@ -298,7 +298,7 @@ QString RecordRows::text(int row, int position) const
         return toText(m_rows.real(row, position));
     case SQLITE_TEXT: {
         const QByteArrayView bytes = m_rows.bytes(row, position);
-        const QString text = QString::fromUtf8(bytes.data(), bytes.size());
+        const QString text = engineText(bytes.data(), bytes.size());
         if (m_dateColumns.at(position)) {
             const QDateTime date = fromStorageText(text);
             if (date.isValid())
@@ -308,7 +308,7 @@ QString RecordRows::text(int row, int position) const
     }
     case SQLITE_BLOB: {
         const QByteArrayView bytes = m_rows.bytes(row, position);
-        return QString::fromUtf8(bytes.data(), bytes.size());
+        return engineText(bytes.data(), bytes.size());
     }
     default:
         return QString();
@@ -360,8 +360,10 @@ QString RecordRows::text(const QVariant& value, bool dateColumn)
         }
         return text;
     }
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return engineText(bytes.constData(), bytes.size());
+    }
     default:
         return QString();
     }

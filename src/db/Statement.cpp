@@ -3,8 +3,21 @@
 #include "platform/Text.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QtGlobal>
 #include <sqlcipher/sqlite3.h>
+
+QString engineText(const char* data, qsizetype size)
+{
+    // QString::fromUtf8 drops a leading byte-order mark; the decoder below keeps it. Texts seldom
+    // begin with one, so the common case stays the fast one.
+    if (size >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF') {
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+        return decoder.decode(QByteArrayView(data, size));
+    }
+    return QString::fromUtf8(data, size);
+}
 
 namespace {
 
@@ -162,7 +175,7 @@ QVariant Statement::value(int column) const
         return QVariant(sqlite3_column_double(m_stmt, column));
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
+        return QVariant(engineText(text, sqlite3_column_bytes(m_stmt, column)));
     }
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));

@@ -6,6 +6,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// A text as the engine stores it (UTF-8), every character kept: a leading byte-order mark is part of
+// what was typed, so two card numbers that differ only by it never read back alike.
+QString engineText(const char* data, qsizetype size);
+
 // One prepared statement on an engine handle, finalized when it goes out of scope.
 // A text holding more than one statement is refused.
 class Statement

@@ -8,6 +8,41 @@
 
 #include <QStringList>
 
+namespace {
+QString dateLiteral(const QDateTime& day)
+{
+    return QStringLiteral("#") + formatDate(day, QStringLiteral("%y-%m-%d")) + QStringLiteral("#");
+}
+} // namespace
+
+QString directorySource(int kind, const QDateTime& queryDate, const QDateTime& today)
+{
+    switch (kind) {
+    case AddedToday:
+        return QStringLiteral("dolmarvent_kp where year(添加时间)=year(now()) and month(添加时间)=month(now()) and "
+                              "day(添加时间)=day(now()) order by id desc");
+    case AddedYesterday:
+        // The calendar day before today, also across the first day of a month or a year.
+        return QStringLiteral("dolmarvent_kp where 添加时间>=") + dateLiteral(addToDateTime(today, -1)) +
+               QStringLiteral(" and 添加时间<") + dateLiteral(today) + QStringLiteral(" order by id desc");
+    case AddedThisMonth:
+        return QStringLiteral(
+            "dolmarvent_kp where year(添加时间)=year(now()) and month(添加时间)=month(now()) order by id desc");
+    case AddedThisYear:
+        return QStringLiteral("dolmarvent_kp where year(添加时间)=year(now()) order by id desc");
+    case FarrowedOnDay:
+        return QStringLiteral("dolmarvent_kp where 分娩日期>=") + dateLiteral(queryDate) +
+               QStringLiteral(" and 分娩日期<") + dateLiteral(addToDateTime(queryDate, 1)) +
+               QStringLiteral("and 是否分娩='yes'  order by id desc");
+    case BreedableOnDay:
+        return QStringLiteral("dolmarvent_kp where 断奶日期>=") + dateLiteral(addToDateTime(queryDate, -6)) +
+               QStringLiteral(" and 断奶日期<") + dateLiteral(addToDateTime(queryDate, 1)) +
+               QStringLiteral(" and 是否断奶='yes' order by id desc");
+    default:
+        return QStringLiteral("dolmarvent_kp order by id desc");
+    }
+}
+
 std::optional<CardStore::LoadedCard> CardStore::loadCard(int cardId)
 {
     Recordset recordset;
@@ -22,9 +57,21 @@ std::optional<CardStore::LoadedCard> CardStore::loadCard(int cardId)
     return LoadedCard{card, std::move(*vaccinations)};
 }
 
-std::optional<int> CardStore::saveCard(int cardId, const SowCard& card, const VaccinationSheet& vaccinations)
+std::optional<std::shared_ptr<const RecordRows>> CardStore::listCards(int filterKind, const QDateTime& queryDate,
+                                                                      const QDateTime& today)
+{
+    Recordset recordset;
+    recordset.attachConnection(m_connection);
+    if (!recordset.openRecordset(directorySource(filterKind, queryDate, today)))
+        return std::nullopt;
+    return recordset.rows();
+}
+
+std::optional<int> CardStore::saveCard(int cardId, const SowCard& card, const VaccinationSheet& vaccinations,
+                                       const VaccinationSheet& shown)
 {
     m_numberTaken = false;
+    m_cardDeleted = false;
     Transaction transaction(m_connection);
     if (!transaction.isActive())
         return std::nullopt;
@@ -49,6 +96,7 @@ std::optional<int> CardStore::saveCard(int cardId, const SowCard& card, const Va
         if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId)))
             return std::nullopt;
         if (recordset.recordCount() != 1) {
+            m_cardDeleted = true;
             m_connection.setLastError(QStringLiteral("the card was deleted meanwhile"));
             return std::nullopt;
         }
@@ -67,20 +115,21 @@ std::optional<int> CardStore::saveCard(int cardId, const SowCard& card, const Va
         return std::nullopt;
     }
 
-    if (cardId == 0 || oldNumber != card.cardNumber) {
-        // No card has the number (checked above): production rows under it belong to no sow.
-        if (!m_connection.executeSql(QStringLiteral("delete from dolmarvent_sc where 母猪卡号=?"), {card.cardNumber}))
-            return std::nullopt;
-    }
     if (cardId > 0 && oldNumber != card.cardNumber) {
-        // The sheet goes with the sow; rows of a number another card still has stay with that card.
-        if (!m_connection.executeSql(QStringLiteral("update dolmarvent_sc set 母猪卡号=? where 母猪卡号=? and not "
+        // The sheet goes with the sow, but never onto rows already stored under the new number (the
+        // card shows those) and never away from a number another card still has.
+        if (!recordset.openRecordset(QStringLiteral("dolmarvent_sc where 母猪卡号=?"), {card.cardNumber}))
+            return std::nullopt;
+        const bool newNumberFree = recordset.recordCount() == 0;
+        recordset.closeRecordset();
+        if (newNumberFree &&
+            !m_connection.executeSql(QStringLiteral("update dolmarvent_sc set 母猪卡号=? where 母猪卡号=? and not "
                                                     "exists (select 1 from dolmarvent_kp where 母猪卡号=?)"),
                                      {card.cardNumber, oldNumber, oldNumber}))
             return std::nullopt;
     }
 
-    if (!vaccinations.save(recordset, id))
+    if (!vaccinations.save(recordset, id, shown))
         return std::nullopt;
     if (!transaction.commit())
         return std::nullopt;
@@ -95,14 +144,14 @@ bool CardStore::deleteCards(const QVector<int>& cardIds)
     if (!transaction.isActive())
         return false;
     const QString ids = sqlIdList(cardIds);
-    // The production rows of a number that a card not deleted still has stay with that card.
+    // The production rows of a number that a card not deleted still has stay with that card. Looked
+    // up by the number's index for each deleted card, never by a scan of every card.
     return m_connection.executeSql(
                QStringLiteral(
                    "delete from dolmarvent_sc where 母猪卡号 in (select 母猪卡号 from dolmarvent_kp where id in ") +
                ids +
-               QStringLiteral(
-                   ") and 母猪卡号 not in (select 母猪卡号 from dolmarvent_kp where 母猪卡号 is not null and "
-                   "id not in ") +
+               QStringLiteral(") and not exists (select 1 from dolmarvent_kp as other where other.母猪卡号 = "
+                              "dolmarvent_sc.母猪卡号 and other.id not in ") +
                ids + QStringLiteral(")")) &&
            m_connection.executeSql(QStringLiteral("delete from mumy where 管理卡编号 in ") + ids) &&
            m_connection.executeSql(QStringLiteral("delete from dolmarvent_kp where id in ") + ids) &&

@@ -31,24 +31,15 @@ SheetDesign careSheetDesign(const CareSheetKind& kind)
     design.statusBarWidth = 794;
     design.blockCount = blockCount;
     design.blockRows = blockRows;
-    design.store = careSheetStore(kind);
+    design.table = &kind.table();
     design.fieldCells = {{1, 1}, {2, 1}, {3, 1}, {4, 1}};
     design.closingQuestion = kind.closingQuestion;
     return design;
 }
 } // namespace
 
-SheetStore careSheetStore(const CareSheetKind& kind)
-{
-    return SheetStore{kind.loadSource,
-                      kind.saveSource,
-                      {QStringLiteral("日期"), kind.advice, kind.medicine, kind.evaluation},
-                      QString()};
-}
-
 const CareSheetKind& healthCareSheetKind()
 {
-    // The loading source has two blanks before 位置, the saving source one: both select the same rows.
     static const CareSheetKind kind{QStringLiteral("HealthCareSheetWindow"),
                                     QStringLiteral("母猪保健"),
                                     QStringLiteral("保健意见"),
@@ -56,8 +47,7 @@ const CareSheetKind& healthCareSheetKind()
                                     QStringLiteral("保健评估"),
                                     QStringLiteral("母猪保健设置"),
                                     QStringLiteral("母猪保健"),
-                                    QStringLiteral("mubj where  位置="),
-                                    QStringLiteral("mubj where 位置="),
+                                    &healthCareSheetTable,
                                     QStringLiteral("是否需要保存保健资料?")};
     return kind;
 }
@@ -71,8 +61,7 @@ const CareSheetKind& dewormingSheetKind()
                                     QStringLiteral("驱虫评估"),
                                     QStringLiteral("母猪驱虫设置"),
                                     QStringLiteral("母猪驱虫"),
-                                    QStringLiteral("mucc where  位置="),
-                                    QStringLiteral("mucc where 位置="),
+                                    &dewormingSheetTable,
                                     QStringLiteral("是否需要保存驱虫资料?")};
     return kind;
 }

@@ -14,16 +14,13 @@ struct CareSheetKind
     QString evaluation;
     QString statusText;
     QString printTitle;
-    // Recordset sources of one block, each followed by the block number.
-    QString loadSource;
-    QString saveSource;
+    // Where its blocks are stored: its date, advice, medicine and evaluation columns.
+    const SheetTable& (*table)();
     QString closingQuestion;
 };
 
 const CareSheetKind& healthCareSheetKind();
 const CareSheetKind& dewormingSheetKind();
-// Where a care sheet's blocks are stored: its date, advice, medicine and evaluation columns.
-SheetStore careSheetStore(const CareSheetKind& kind);
 
 // A farm-wide care sheet: twelve dated blocks of advice, medicine and evaluation. The health-care
 // and the deworming sheet are this window with their own kind.

@@ -63,13 +63,7 @@ SheetDesign productionSheetDesign()
     design.statusBarWidth = 874;
     design.blockCount = blockCount;
     design.blockRows = blockRows;
-    const QString source = QStringLiteral("dolmarvent_sc where 母猪卡号=? and 位置=");
-    design.store = SheetStore{source,
-                              source,
-                              {QStringLiteral("胎次"), QStringLiteral("分娩日期"), QStringLiteral("分娩头数"),
-                               QStringLiteral("断奶日期"), QStringLiteral("断奶头数"), QStringLiteral("备注"),
-                               QStringLiteral("评估")},
-                              QStringLiteral("母猪卡号")};
+    design.table = &productionSheetTable();
     design.fieldCells = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {3, 1}};
     design.closingQuestion = QStringLiteral("是否需要保存生产情况?");
     return design;

@@ -29,16 +29,13 @@ SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
 
 bool SheetWindow::openDatabase()
 {
-    const bool opened = m_connection.openHerdDatabase();
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
-    return opened;
+    return m_connection.openHerdDatabase();
 }
 
 void SheetWindow::showStoredBlocks()
 {
     const std::optional<QVector<std::optional<QStringList>>> stored =
-        readSheetBlocks(m_recordset, m_design.store, m_design.blockCount, m_owner);
+        SheetStore(m_connection, *m_design.table).readBlocks(m_design.blockCount, m_owner);
     if (!stored) {
         // A sheet that cannot be read is not shown as an empty one that a save would then store.
         errorBox(messages::databaseReadFailed);
@@ -80,7 +77,9 @@ void SheetWindow::saveSheet()
     for (int i = 0; i < blocks.size(); ++i)
         changed.append(blocks[i] != m_storedBlocks.value(i));
 
-    if (!openDatabase() || !writeSheetBlocks(m_connection, m_recordset, m_design.store, blocks, m_owner, changed)) {
+    // A sow's sheet is stored only while a card has its number: another copy of the program may have
+    // renumbered or deleted the card since the sheet opened.
+    if (!openDatabase() || !SheetStore(m_connection, *m_design.table).writeBlocks(blocks, m_owner, changed)) {
         errorBox(QStringLiteral("保存失败！"));
         return;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "db/Recordset.h"
 #include "herd/SheetStore.h"
 #include "ui/Window.h"
 
@@ -40,8 +39,8 @@ struct SheetDesign
     int statusBarWidth = 0;
     int blockCount = 0;
     int blockRows = 0;
-    SheetStore store;
-    // The cell of each of store.fields within a block.
+    const SheetTable* table = nullptr;
+    // The cell of each of table->fields within a block.
     QVector<SheetCell> fieldCells;
     QString closingQuestion;
 };
@@ -58,7 +57,7 @@ public:
 protected:
     SheetWindow(const SheetDesign& design, QWidget* parent);
 
-    // Opens the window's connection and attaches its recordset; true when the database opened.
+    // Opens the window's connection; true when the database opened.
     bool openDatabase();
     // Shows the stored values of every block that has a row; blocks without a row keep what the
     // window put in them.
@@ -83,7 +82,6 @@ protected:
     QPushButton* m_previewButton;
     StatusBar* m_statusBar;
     Connection m_connection;
-    Recordset m_recordset;
     // The sow a sheet belongs to (its card number); empty for the farm-wide sheets.
     QString m_owner;
 

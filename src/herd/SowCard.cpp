@@ -3,6 +3,9 @@
 #include "db/Recordset.h"
 #include "platform/Text.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 const QString yes = QStringLiteral("yes");
 
@@ -22,9 +25,14 @@ QDateTime farrowingDateFrom(const QDateTime& matingDate)
     return addToDateTime(matingDate, gestationDays);
 }
 
-int parityFromText(const QString& text)
+std::optional<int> parityFromText(const QString& text)
 {
-    return truncateToInt(textToNumber(text));
+    const double parity = std::trunc(textToNumber(text));
+    // Never another number in place of the one typed.
+    if (!std::isfinite(parity) || parity > double(std::numeric_limits<int>::max()) ||
+        parity < double(std::numeric_limits<int>::min()))
+        return std::nullopt;
+    return int(parity);
 }
 
 SowCard readSowCardFields(const Recordset& recordset)

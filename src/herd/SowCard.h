@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <optional>
 
 class Recordset;
 
@@ -12,8 +13,9 @@ inline constexpr int gestationDays = 114;
 // The farrowing date that follows from a mating date: whole days later, the time of day kept.
 QDateTime farrowingDateFrom(const QDateTime& matingDate);
 
-// The parity stored for the text typed into the parity box: its number, truncated toward zero.
-int parityFromText(const QString& text);
+// The parity stored for the text typed into the parity box: its number, truncated toward zero;
+// nothing when that number does not fit the parity column (a 32-bit integer).
+std::optional<int> parityFromText(const QString& text);
 
 // One row of the card table dolmarvent_kp as the card window shows it.
 struct SowCard

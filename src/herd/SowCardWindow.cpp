@@ -255,6 +255,7 @@ void SowCardWindow::loadSowCard()
         toggleWeaning();
 
     loaded->vaccinations.showIn(vaccinationGrids());
+    m_shownVaccinations = loaded->vaccinations;
 }
 
 void SowCardWindow::toggleMating(int mating)
@@ -304,7 +305,7 @@ SowCard SowCardWindow::cardFromControls() const
     SowCard card;
     card.breed = m_breedEdit->text();
     card.cardNumber = m_cardNumberEdit->text();
-    card.parity = parityFromText(m_parityEdit->text());
+    card.parity = parityFromText(m_parityEdit->text()).value_or(0);
     for (int i = 0; i < 3; ++i) {
         card.boars[i] = m_matings[i].boar->text();
         card.matingDates[i] = m_matings[i].date->value();
@@ -330,6 +331,11 @@ void SowCardWindow::saveSowCard()
         messageBox(QStringLiteral("母猪卡号不能为空！"));
         return;
     }
+    if (!parityFromText(m_parityEdit->text())) {
+        messageBox(QStringLiteral("胎次超出范围！请填写正确的胎次。"));
+        m_parityEdit->setFocus();
+        return;
+    }
     if (!m_connection.openHerdDatabase()) {
         messageBox(messages::databaseOpenFailed);
         return;
@@ -344,7 +350,17 @@ void SowCardWindow::writeSowCard()
     // stored, or nothing.
     CardStore store(m_connection);
     if (!store.saveCard(adding ? 0 : programState().selectedRecordId, cardFromControls(),
-                        VaccinationSheet::readFrom(vaccinationGrids()))) {
+                        VaccinationSheet::readFrom(vaccinationGrids()), m_shownVaccinations)) {
+        if (store.cardDeleted()) {
+            // Another copy of the program deleted the card: trying again cannot help. The window
+            // keeps what was typed; the directory drops the card.
+            errorBox(QStringLiteral("该母猪卡已不存在（已被删除）！修改没有保存。"));
+            refreshSowDirectoryIfShown();
+            // The refresh ends the directory's edit mode, but this window still shows the card that
+            // is gone: a further click must say so again, not add it as a new card.
+            programState().cardEditMode = 1;
+            return;
+        }
         errorBox(store.numberTaken() ? QStringLiteral("该母猪卡号已存在!")
                                      : QStringLiteral("保存母猪卡出错！本卡没有保存，请重试或联系管理员：岑逸舟。"));
         return;

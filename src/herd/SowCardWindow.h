@@ -55,6 +55,7 @@ private:
     void toggleMating(int mating);
     void recalcFarrowingFromMating(int mating);
     void setFarrowingOn(bool on);
+    // The card as the controls hold it; the parity box must hold a parity that parityFromText takes.
     SowCard cardFromControls() const;
     VaccinationSheet::Grids vaccinationGrids() const;
     // What a vaccination cell still being edited shows goes into the cell before a save or print.
@@ -86,6 +87,8 @@ private:
 
     std::array<QLabel*, vaccineCount> m_hintLabels;
     std::array<AdvancedGrid*, vaccineCount> m_vaccinationGrids;
+    // The slots as the card was loaded, so that a save writes only the slots the user changed.
+    VaccinationSheet m_shownVaccinations;
 
     Printer* m_printer;
     Connection m_connection;

@@ -1,5 +1,6 @@
 #include "herd/SowDirectory.h"
 
+#include "db/Recordset.h"
 #include "herd/CardStore.h"
 #include "herd/ProductionSheetWindow.h"
 #include "herd/QueryWindows.h"
@@ -18,7 +19,7 @@
 namespace {
 SowDirectory* liveDirectory = nullptr;
 
-// One of the two directory lists over the cards the directory's recordset read: rows `first` to
+// One of the two directory lists over the cards the card store read: rows `first` to
 // `first + count - 1` of them, numbered on from `first + 1`. The texts of a row are made when the
 // list paints it.
 class DirectoryRows : public ListRows
@@ -44,39 +45,7 @@ private:
     int m_number;
 };
 
-QString dateLiteral(const QDateTime& day)
-{
-    return QStringLiteral("#") + formatDate(day, QStringLiteral("%y-%m-%d")) + QStringLiteral("#");
-}
 } // namespace
-
-QString directorySource(int kind, const QDateTime& queryDate, const QDateTime& today)
-{
-    switch (kind) {
-    case AddedToday:
-        return QStringLiteral("dolmarvent_kp where year(添加时间)=year(now()) and month(添加时间)=month(now()) and "
-                              "day(添加时间)=day(now()) order by id desc");
-    case AddedYesterday:
-        // The calendar day before today, also across the first day of a month or a year.
-        return QStringLiteral("dolmarvent_kp where 添加时间>=") + dateLiteral(addToDateTime(today, -1)) +
-               QStringLiteral(" and 添加时间<") + dateLiteral(today) + QStringLiteral(" order by id desc");
-    case AddedThisMonth:
-        return QStringLiteral(
-            "dolmarvent_kp where year(添加时间)=year(now()) and month(添加时间)=month(now()) order by id desc");
-    case AddedThisYear:
-        return QStringLiteral("dolmarvent_kp where year(添加时间)=year(now()) order by id desc");
-    case FarrowedOnDay:
-        return QStringLiteral("dolmarvent_kp where 分娩日期>=") + dateLiteral(queryDate) +
-               QStringLiteral(" and 分娩日期<") + dateLiteral(addToDateTime(queryDate, 1)) +
-               QStringLiteral("and 是否分娩='yes'  order by id desc");
-    case BreedableOnDay:
-        return QStringLiteral("dolmarvent_kp where 断奶日期>=") + dateLiteral(addToDateTime(queryDate, -6)) +
-               QStringLiteral(" and 断奶日期<") + dateLiteral(addToDateTime(queryDate, 1)) +
-               QStringLiteral(" and 是否断奶='yes' order by id desc");
-    default:
-        return QStringLiteral("dolmarvent_kp order by id desc");
-    }
-}
 
 int directoryListShare(int count)
 {
@@ -133,12 +102,12 @@ void SowDirectory::refreshSowDirectory()
     state.cardEditMode = 0;
     if (!m_connection.openHerdDatabase())
         return;
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
     const int kind = state.directoryFilter;
     if (kind == FarrowedOnDay || kind == BreedableOnDay)
         markViewEntry(-1);
-    if (!m_recordset.openRecordset(directorySource(kind, state.queryDate, now()))) {
+    const std::optional<std::shared_ptr<const RecordRows>> cards =
+        CardStore(m_connection).listCards(kind, state.queryDate, now());
+    if (!cards) {
         // A card table that cannot be read is not an empty herd.
         m_list1->clear();
         m_list2->clear();
@@ -146,19 +115,19 @@ void SowDirectory::refreshSowDirectory()
         errorBox(messages::databaseReadFailed);
         return;
     }
-    fillSowDirectory();
+    fillSowDirectory(*cards);
 }
 
-void SowDirectory::fillSowDirectory()
+void SowDirectory::fillSowDirectory(const std::shared_ptr<const RecordRows>& rows)
 {
     m_list1->clear();
     m_list2->clear();
-    const int n = m_recordset.recordCount();
+    const int n = rows ? rows->rowCount() : 0;
     m_statusBar->setPartText(0, QStringLiteral("总共有：") + toText(n) + QStringLiteral(" 个卡号"));
     const int k = directoryListShare(n);
-    // List 1 shows the recordset's rows 1 to k, list 2 the rest, both over the rows as they were
-    // read: a list makes the texts of the rows it paints and copies nothing.
-    if (const std::shared_ptr<const RecordRows> rows = m_recordset.rows()) {
+    // List 1 shows rows 1 to k, list 2 the rest, both over the rows as they were read: a list makes
+    // the texts of the rows it paints and copies nothing.
+    if (rows) {
         m_list1->setRows(std::make_shared<DirectoryRows>(rows, 0, k));
         m_list2->setRows(std::make_shared<DirectoryRows>(rows, k, n - k));
     }

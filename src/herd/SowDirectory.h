@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "db/Recordset.h"
+#include "herd/CardStore.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -12,25 +12,12 @@ class QAction;
 class ReportListView;
 class StatusBar;
 
-// The kinds of the directory filter.
-enum DirectoryFilter {
-    AllCards = 0,
-    AddedToday = 1,
-    AddedYesterday = 2,
-    AddedThisMonth = 3,
-    AddedThisYear = 4,
-    FarrowedOnDay = 5,
-    BreedableOnDay = 6,
-};
-
-// The recordset source of a filter kind; `today` and `queryDate` give the days of kinds 2, 5 and 6.
-QString directorySource(int kind, const QDateTime& queryDate, const QDateTime& today);
 // List 1's share of n cards: n/2 rounded up.
 int directoryListShare(int count);
 
 // The sow directory of the main window: the cards the filter selects, newest first, over two
 // lists, the total in the status bar, and the "查看" check marks. It owns the main window's
-// connection and recordset.
+// connection; the cards are read through the card store.
 class SowDirectory : public QObject
 {
     Q_OBJECT
@@ -44,7 +31,8 @@ public:
     static SowDirectory* instance();
 
     void refreshSowDirectory();
-    void fillSowDirectory();
+    // Spreads the cards read over the two lists and shows their total.
+    void fillSowDirectory(const std::shared_ptr<const RecordRows>& rows);
 
     void showCardsAddedToday();
     void showCardsAddedYesterday();
@@ -80,7 +68,6 @@ private:
     StatusBar* m_statusBar;
     QList<QAction*> m_viewEntries;
     Connection m_connection;
-    Recordset m_recordset;
 };
 
 // Reloads the directory under the filter in force (does nothing while no main window lives).

@@ -154,8 +154,13 @@ std::optional<VaccinationSheet> VaccinationSheet::load(Recordset& recordset, int
     return sheet;
 }
 
-bool VaccinationSheet::save(Recordset& recordset, int cardId) const
+bool VaccinationSheet::save(Recordset& recordset, int cardId, const VaccinationSheet& shown) const
 {
+    const auto changed = [&](int vaccine, int slotIndex) {
+        return m_slots[vaccine][slotIndex] != shown.m_slots[vaccine][slotIndex];
+    };
+    if (*this == shown)
+        return true;
     if (!recordset.openRecordset(cardSlotsSource(cardId)))
         return false;
     std::array<std::array<bool, slotsPerVaccine>, vaccineCount> hasRow{};
@@ -164,14 +169,17 @@ bool VaccinationSheet::save(Recordset& recordset, int cardId) const
         if (hasRow[vaccine][slotIndex])
             return true;
         hasRow[vaccine][slotIndex] = true;
+        if (!changed(vaccine, slotIndex))
+            return true;
         writeSlotRow(recordset, cardId, vaccine, slotIndex, m_slots[vaccine][slotIndex]);
         stored = recordset.updateRecord();
         return stored;
     });
     for (int v = 0; v < vaccineCount && stored; ++v) {
         for (int s = 0; s < slotsPerVaccine && stored; ++s) {
-            // What a slot shows is what is stored: a dose without a date gets its row too.
-            if (hasRow[v][s] || (m_slots[v][s].date.isEmpty() && m_slots[v][s].dose.isEmpty()))
+            // What a slot shows is what is stored: a dose without a date gets its row too, an
+            // emptied slot whose row is gone needs none.
+            if (hasRow[v][s] || !changed(v, s) || (m_slots[v][s].date.isEmpty() && m_slots[v][s].dose.isEmpty()))
                 continue;
             recordset.addNewRecord();
             writeSlotRow(recordset, cardId, v, s, m_slots[v][s]);

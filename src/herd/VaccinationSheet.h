@@ -70,12 +70,13 @@ public:
     // slots could not be read, so that an unreadable card never shows as one without doses.
     static std::optional<VaccinationSheet> load(Recordset& recordset, int cardId);
 
-    // Stores the slots under the card id: a slot that has a row gets it written again from its two
-    // cells (with several rows, the first one), a slot without a row gets one when its date or its
-    // dose cell is not empty, and an empty slot without a row stays without. A slot without a date
-    // (never given, or emptied) has a row with no date and the dose. Each row is stored on its own; false as soon as
-    // one is not stored (the rows stored before stay).
-    bool save(Recordset& recordset, int cardId) const;
+    // Stores under the card id the slots that differ from `shown` (the sheet as the window showed
+    // it): a changed slot that has a row gets it written again from its two cells (with several
+    // rows, the first one), a changed slot without a row gets one. A slot without a date (emptied)
+    // has a row with no date and the dose. A slot the user did not change is left as stored, also
+    // one the window showed empty because several rows name it. Each row is stored on its own; false
+    // as soon as one is not stored (the rows stored before stay).
+    bool save(Recordset& recordset, int cardId, const VaccinationSheet& shown) const;
 
 private:
     std::array<std::array<SlotTexts, slotsPerVaccine>, vaccineCount> m_slots;

@@ -4,12 +4,10 @@
 #include "report/PrintSettingsWindow.h"
 #include "ui/CheckListBox.h"
 #include "ui/MessageBox.h"
-#include "ui/ProgramState.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -100,11 +98,8 @@ void FormulaWindow::addCustomColumn()
                    QStringLiteral("提示"));
         return;
     }
-    programState().customColumns.append(CustomColumn{name, formula});
-    if (m_settingsWindow) {
-        m_settingsWindow->customColumnList()->addItem(name);
-        m_settingsWindow->statisticsList()->addCheckItem(name);
-    }
+    if (m_settingsWindow)
+        m_settingsWindow->appendCustomColumn(CustomColumn{name, formula});
     destroyWindow(this);
 }
 

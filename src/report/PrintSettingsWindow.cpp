@@ -224,7 +224,7 @@ void PrintSettingsWindow::initPrintSettingsWindow()
             m_statisticsList->addCheckItem(m_columnList->itemText(i));
     }
     m_dateEdit->setText(QStringLiteral("打印日期:") + toText(QDateTime(now().date(), QTime(0, 0))));
-    programState().customColumns.clear();
+    m_formulaColumns.clear();
     loadPrintSettings();
 }
 
@@ -482,7 +482,7 @@ void PrintSettingsWindow::previewReport()
     request.paperIndex = m_paperCombo->currentIndex();
     request.remarks = m_remarksEdit->toPlainText();
     request.sourceList = programState().printSourceList;
-    request.customColumns = &programState().customColumns;
+    request.customColumns = m_formulaColumns;
 
     buildReport(request);
     destroyWindow(this);
@@ -500,7 +500,10 @@ void PrintSettingsWindow::showCustomColumnMenu()
 
 void PrintSettingsWindow::deleteCustomColumn()
 {
-    const int selected = m_customColumnList->currentRow();
+    // The chosen item, not the current one: the list keeps a current item also when nothing is
+    // chosen (it takes the first on focus, and keeps it on a click into its empty part).
+    const QList<QListWidgetItem*> chosen = m_customColumnList->selectedItems();
+    const int selected = chosen.isEmpty() ? -1 : m_customColumnList->row(chosen.first());
     if (selected < 0) {
         messageBox(QStringLiteral("没有选择任何要删除的列名！"), MessageButtons::Ok, MessageIcon::Information,
                    QStringLiteral("提示"));
@@ -511,9 +514,16 @@ void PrintSettingsWindow::deleteCustomColumn()
         if (m_statisticsList->itemText(i) == name)
             m_statisticsList->deleteItem(i);
     }
-    if (selected < programState().customColumns.size())
-        programState().customColumns.remove(selected);
+    if (selected < m_formulaColumns.size())
+        m_formulaColumns.remove(selected);
     delete m_customColumnList->takeItem(selected);
+}
+
+void PrintSettingsWindow::appendCustomColumn(const CustomColumn& column)
+{
+    m_formulaColumns.append(column);
+    m_customColumnList->addItem(column.name);
+    m_statisticsList->addCheckItem(column.name);
 }
 
 PrintSettingsWindow* printListView(QWidget* window, ReportListView* list)

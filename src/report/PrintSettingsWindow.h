@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/CustomColumns.h"
 #include "ui/FontDialog.h"
 #include "ui/Window.h"
 
@@ -48,6 +49,10 @@ public:
     void openFormulaWindow();
     void showCustomColumnMenu();
     void deleteCustomColumn();
+    // A confirmed formula column: listed, offered for the statistics row and kept for the report.
+    void appendCustomColumn(const CustomColumn& column);
+    // This window's custom columns, in the order of 新列列表框.
+    const QVector<CustomColumn>& customColumns() const { return m_formulaColumns; }
 
     // The print-settings file.
     void loadPrintSettings();
@@ -67,6 +72,8 @@ private:
 
     CheckListBox* m_columnList;
     QListWidget* m_customColumnList;
+    // Each window keeps its own: two settings windows open side by side never print each other's.
+    QVector<CustomColumn> m_formulaColumns;
     QPushButton* m_addButton;
     QLineEdit* m_titleEdit;
     QPushButton* m_fontButton;

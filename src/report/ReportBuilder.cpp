@@ -17,6 +17,11 @@ namespace {
 // List-view widths and font sizes become table units by this factor.
 constexpr double tableUnitsPerPixel = 3.3;
 
+QString serialColumnTitle()
+{
+    return QStringLiteral("序号");
+}
+
 CellRange rows(int firstRow, int count, int firstColumn, int columns)
 {
     return CellRange{firstRow, firstColumn, count, columns};
@@ -164,9 +169,12 @@ QString DecimalSum::text() const
     return toText((negative ? -1.0 : 1.0) * digits.toDouble());
 }
 
-QString customColumnText(const QString& formula, const ReportSource& source, int row)
+QString customColumnText(const QString& formula, const ReportSource& source, int row, bool serialColumn)
 {
-    const auto columnValue = [&source, row](const QString& title) -> std::optional<double> {
+    const auto columnValue = [&source, row, serialColumn](const QString& title) -> std::optional<double> {
+        // The serial column stands first in the report, before any list column of its title.
+        if (serialColumn && title.compare(serialColumnTitle(), Qt::CaseInsensitive) == 0)
+            return row + 1;
         for (int c = 0; c < source.columnCount(); ++c) {
             if (source.columnTitle(c).compare(title, Qt::CaseInsensitive) == 0)
                 return textToNumber(source.itemText(row, c));
@@ -205,7 +213,7 @@ void layOutColumns(ReportTable& table, const ReportShape& shape, const ReportReq
     if (shape.serial) {
         table.setColumnWidth(1, 1, 130);
         table.setAlignment(rows(4, n + 1, 1, 1), centred);
-        table.setCellText(4, 1, QStringLiteral("序号"));
+        table.setCellText(4, 1, serialColumnTitle());
     }
     for (int i = 1; i <= m; ++i) {
         const int column = request.columns[i - 1];
@@ -245,16 +253,16 @@ void layOutTitle(ReportTable& table, const ReportRequest& request)
 void addCustomColumns(ReportTable& table, const ReportShape& shape, const ReportRequest& request,
                       const ReportSource& source)
 {
-    if (!request.customColumns || request.customColumns->isEmpty())
+    if (request.customColumns.isEmpty())
         return;
-    const QVector<CustomColumn>& custom = *request.customColumns;
+    const QVector<CustomColumn>& custom = request.customColumns;
     const int k = int(custom.size());
     const int a = table.columnCount() - 1;
     table.insertColumns(a + 1, k);
     for (int c = 1; c <= k; ++c) {
         table.setCellText(4, a + c, custom[c - 1].name);
         for (int j = 1; j <= shape.rows; ++j)
-            table.setCellText(j + 4, a + c, customColumnText(custom[c - 1].formula, source, j - 1));
+            table.setCellText(j + 4, a + c, customColumnText(custom[c - 1].formula, source, j - 1, shape.serial));
     }
     table.setAlignment(rows(5, shape.rows, a + 1, k), centred);
 }
@@ -401,12 +409,23 @@ void addRemarks(ReportTable& table, const ReportRequest& request)
 }
 
 // Body font over the header, data and totals rows.
-void applyBodyFont(ReportTable& table, const ReportRequest& request, int bottomLine)
+void applyBodyFont(ReportTable& table, const ReportShape& shape, const ReportRequest& request, int bottomLine)
 {
     const int w = table.columnCount();
     table.setFontSize(rows(4, bottomLine - 4, 1, w), request.bodyFontSize);
     table.setAlignment(rows(4, 1, 1, w), centred);
     table.setBold(rows(4, 1, 1, w), true);
+    // The rows were sized for the template's font. A larger body font makes them grow in the same
+    // proportion (1.6 for the header and totals rows, 1.5 for data rows), so that no text prints
+    // over the next row; a smaller one leaves them as they are.
+    const int headerHeight = truncateToInt(1.6 * request.bodyFontSize);
+    const int dataHeight = truncateToInt(1.5 * request.bodyFontSize);
+    if (table.rowHeight(4) < headerHeight)
+        table.setRowHeight(4, 1, headerHeight);
+    if (shape.rows > 0 && table.rowHeight(shape.firstDataRow()) < dataHeight)
+        table.setRowHeight(shape.firstDataRow(), shape.rows, dataHeight);
+    if (shape.hasTotals() && table.rowHeight(shape.totalsRow()) < headerHeight)
+        table.setRowHeight(shape.totalsRow(), 1, headerHeight);
 }
 
 void applyPageSettings(ReportTable& table, const ReportShape& shape, const ReportRequest& request, int bottomLine)
@@ -446,7 +465,7 @@ bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const 
     paintColors(table, shape, request);
     const int bottomLine = drawFrame(table, shape);
     addRemarks(table, request);
-    applyBodyFont(table, request, bottomLine);
+    applyBodyFont(table, shape, request, bottomLine);
     applyPageSettings(table, shape, request, bottomLine);
     return true;
 }

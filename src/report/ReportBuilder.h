@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/CustomColumns.h"
 #include "report/ReportTable.h"
 #include "ui/ProgramState.h"
 
@@ -56,7 +57,7 @@ struct ReportRequest
     PageNumberPosition pageNumberPosition = PageNumberPosition::None;
     ColorScheme colorScheme;
     QString remarks;
-    const QVector<CustomColumn>* customColumns = nullptr; // the program-wide list, read unchanged
+    QVector<CustomColumn> customColumns; // those the settings window lists, in its order
 };
 
 // How a list column's texts stand across its cells.
@@ -112,8 +113,9 @@ private:
 
 // The value of a custom column's formula for one data row (from 0): a column reference names any
 // column of the source by its title, letter case ignored, and stands for the number its cell
-// starts with. The cell shows toText of the value, or the not-a-number mark.
-QString customColumnText(const QString& formula, const ReportSource& source, int row);
+// starts with; with the serial column printed, "[序号]" is the row's printed number. The cell
+// shows toText of the value, or the not-a-number mark.
+QString customColumnText(const QString& formula, const ReportSource& source, int row, bool serialColumn);
 
 // Lays the request out in the table, starting from the template: title and date lines, the frame,
 // the header and data rows of the chosen columns, the serial and custom columns, the totals row,

@@ -122,10 +122,14 @@ void PigSaleEntryWindow::loadPigSale()
 
     if (!m_connection.openHerdDatabase())
         return;
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
-    m_recordset.openRecordset(QStringLiteral("mucl where id=") + toText(state.selectedRecordId));
-    const PigSale sale = readPigSaleFields(m_recordset);
+    const std::optional<PigSale> loaded = SaleStore(m_connection).loadSale(state.selectedRecordId);
+    if (!loaded) {
+        // A sale that could not be read is never shown as an empty one with today's date.
+        errorBox(messages::databaseReadFailed);
+        destroyWindow(this);
+        return;
+    }
+    const PigSale& sale = *loaded;
 
     // Each box goes in before the box it recomputes (weight and price before the amount, amount and
     // fee before the balance): what they recompute is then overwritten, and every box ends with its

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "db/Recordset.h"
 #include "ui/Window.h"
 
 #include <QWidget>
@@ -48,7 +47,6 @@ private:
     QPlainTextEdit* m_remarksEdit;
     QPushButton* m_saveButton;
     Connection m_connection;
-    Recordset m_recordset;
 };
 
 // Opens the stored sale saleId for modification: sets the program-wide words the entry window reads

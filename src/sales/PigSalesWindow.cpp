@@ -1,5 +1,7 @@
 #include "sales/PigSalesWindow.h"
 
+#include "db/Recordset.h"
+
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
@@ -61,7 +63,6 @@ PigSalesWindow::~PigSalesWindow()
     // The rows of a large ledger, and the engine's pages they were read from, go back to the system
     // with the window.
     m_list->clear();
-    m_recordset.closeRecordset();
     m_connection.releaseCachedPages();
     RowStore::releaseReserve();
 }
@@ -88,33 +89,31 @@ void PigSalesWindow::reloadPigSales()
     // The list lets go of the old rows before the new ones are read, so that a reload of a large
     // ledger never holds it twice.
     m_list->clear();
-    m_recordset.resetRecordset();
-    m_recordset.attachConnection(m_connection);
-    bool read = false;
+    std::optional<std::shared_ptr<const RecordRows>> sales;
     {
         // A ledger of a million sales takes seconds to read.
         BusyWork busy(QStringLiteral("正在读取生猪出栏记录"));
         ReadProgress progress([&busy](qint64 rowsRead) { busy.step(rowsRead, 0); });
-        read = m_recordset.openRecordset(QStringLiteral("mucl order by 日期 desc"));
+        sales = SaleStore(m_connection).listSales();
     }
-    if (!read) {
+    if (!sales) {
         // A ledger that cannot be read is not an empty one.
         m_list->clear();
         m_statusBar->setPartText(0, messages::databaseReadFailed);
         errorBox(messages::databaseReadFailed);
         return;
     }
-    fillPigSalesList();
+    fillPigSalesList(*sales);
 }
 
-void PigSalesWindow::fillPigSalesList()
+void PigSalesWindow::fillPigSalesList(const std::shared_ptr<const RecordRows>& sales)
 {
     m_list->clear();
-    const int n = m_recordset.recordCount();
+    const int n = sales ? sales->rowCount() : 0;
     m_statusBar->setPartText(0, QStringLiteral("总共有：") + toText(n) + QStringLiteral(" 个生猪出栏记录"));
-    // The list shows the recordset's rows as they were read and makes the texts of the rows it
-    // paints; it does not copy them.
-    m_list->setRows(std::make_shared<PigSaleRows>(m_recordset.rows()));
+    // The list shows the rows as they were read and makes the texts of the rows it paints; it does
+    // not copy them.
+    m_list->setRows(std::make_shared<PigSaleRows>(sales));
 }
 
 void PigSalesWindow::addPigSale()

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "db/Recordset.h"
 #include "ui/Window.h"
 
 #include <QWidget>
+#include <memory>
 
 class QMenu;
 class QPushButton;
 class ReportListView;
+class RecordRows;
 class StatusBar;
 
 // The ledger of pigs sold off the farm: one row per sale, newest date first, the number of sales in
@@ -25,7 +26,8 @@ public:
 
     void initPigSalesWindow();
     void reloadPigSales();
-    void fillPigSalesList();
+    // Shows the sales read and their total.
+    void fillPigSalesList(const std::shared_ptr<const RecordRows>& sales);
     void addPigSale();
     void modifySelectedPigSale();
     void modifyPigSaleOnDoubleClick();
@@ -47,7 +49,6 @@ private:
     StatusBar* m_statusBar;
     QMenu* m_menu;
     Connection m_connection;
-    Recordset m_recordset;
 };
 
 // Reloads the live ledger (does nothing while none is open).

@@ -8,6 +8,28 @@
 
 #include <QStringList>
 
+std::optional<PigSale> SaleStore::loadSale(int saleId)
+{
+    Recordset recordset;
+    recordset.attachConnection(m_connection);
+    if (!recordset.openRecordset(QStringLiteral("mucl where id=") + toText(saleId)))
+        return std::nullopt;
+    if (recordset.recordCount() != 1) {
+        m_connection.setLastError(QStringLiteral("the sale is not there"));
+        return std::nullopt;
+    }
+    return readPigSaleFields(recordset);
+}
+
+std::optional<std::shared_ptr<const RecordRows>> SaleStore::listSales()
+{
+    Recordset recordset;
+    recordset.attachConnection(m_connection);
+    if (!recordset.openRecordset(QStringLiteral("mucl order by 日期 desc")))
+        return std::nullopt;
+    return recordset.rows();
+}
+
 bool SaleStore::saveSale(int saleId, const PigSale& sale)
 {
     Transaction transaction(m_connection);

@@ -1,9 +1,11 @@
 #include "shell/LoginWindow.h"
 
+#include "db/Recordset.h"
 #include "platform/DataProtection.h"
 #include "platform/Files.h"
 #include "platform/PasswordHash.h"
 #include "platform/Text.h"
+#include "shell/AdminStore.h"
 #include "shell/MainWindow.h"
 #include "shell/Skins.h"
 #include "shell/Version.h"
@@ -111,20 +113,13 @@ void LoginWindow::onSignInClicked()
         messageBox(QStringLiteral("数据库打开失败！"));
         return;
     }
+    std::optional<bool> matched;
     {
         // The password hash and, on a large herd, the main window's reading of the cards take seconds.
         BusyWork busy(QStringLiteral("正在登录"));
         ReadProgress progress([&busy](qint64 rowsRead) { busy.step(rowsRead, 0); });
-        m_recordset.resetRecordset();
-        m_recordset.attachConnection(m_connection);
-        m_recordset.openRecordset(QStringLiteral("admin"));
-        // The stored value is a salted hash, or the plain password of an older file; any row may match.
-        bool matched = false;
-        for (int i = 0, n = m_recordset.recordCount(); i < n && !matched; ++i) {
-            matched = passwordMatches(typed, m_recordset.readTextField(QStringLiteral("adminpass")));
-            m_recordset.moveNext();
-        }
-        if (matched) {
+        matched = AdminStore(m_connection).checkPassword(typed);
+        if (matched && *matched) {
             // The box may have been ticked before the password was typed: what is remembered is the
             // password that signed in.
             if (m_rememberBox->isChecked())
@@ -132,6 +127,11 @@ void LoginWindow::onSignInClicked()
             loadWindow<MainWindow>(WindowMode::Modeless);
             return;
         }
+    }
+    if (!matched) {
+        // The password could not be checked: that is not a wrong password.
+        errorBox(messages::databaseReadFailed);
+        return;
     }
     errorBox(QStringLiteral("密码错误！"));
 }

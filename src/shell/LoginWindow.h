@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "db/Recordset.h"
 #include "ui/Window.h"
 
 #include <QWidget>
@@ -38,5 +37,4 @@ private:
     QPushButton* m_signInButton;
     QLabel* m_versionLabel;
     Connection m_connection;
-    Recordset m_recordset;
 };

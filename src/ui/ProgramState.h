@@ -16,14 +16,6 @@ struct PrintSource
     QPointer<ReportListView> list;
 };
 
-// A report column computed from the list's columns: its header and its formula.
-struct CustomColumn
-{
-    QString name;
-    QString formula;
-    bool operator==(const CustomColumn&) const = default;
-};
-
 // The program-wide words that windows share: each opener sets them just before it loads the next
 // window. All zero or empty at start.
 struct ProgramState
@@ -40,7 +32,6 @@ struct ProgramState
     int sheetDirty = 0;
     int saleEditMode = 0; // 0 add, 1 modify
     PrintSource printSourceList;
-    QVector<CustomColumn> customColumns;
     // The preview window the report watcher found last, 0 when none. A plain value, not a guarded
     // pointer: it stays set after that window closes until the next search, like a window handle.
     quintptr previewWindowHandle = 0;

@@ -243,6 +243,24 @@ TEST_F(RecordsetTest, AHostileValueIsStoredAndMatchedExactly)
     EXPECT_EQ(cardNumbers(QStringLiteral("dolmarvent_kp")), QStringList{QStringLiteral("a'b\"c")});
 }
 
+// A leading byte-order mark is a character like any other: two card numbers that differ by it alone
+// read back different, each as stored, in a field read and in the rows a list keeps.
+TEST_F(RecordsetTest, ATextBeginningWithAByteOrderMarkKeepsIt)
+{
+    const QString marked = QChar(0xFEFF) + QStringLiteral("A1");
+    const QString twice = QString(2, QChar(0xFEFF)) + QStringLiteral("A1");
+    addCard(marked);
+    addCard(QStringLiteral("A1"));
+    addCard(twice);
+    EXPECT_EQ(cardNumbers(QStringLiteral("dolmarvent_kp order by id")), (QStringList{marked, "A1", twice}));
+    Recordset recordset;
+    recordset.attachConnection(m_connection);
+    ASSERT_TRUE(recordset.openRecordset(QStringLiteral("dolmarvent_kp order by id")));
+    const std::shared_ptr<const RecordRows> rows = recordset.rows();
+    EXPECT_EQ(rows->text(0, rows->position(QStringLiteral("母猪卡号"))), marked);
+    EXPECT_EQ(count(QStringLiteral("dolmarvent_kp where 母猪卡号=?"), {marked}), 1);
+}
+
 TEST_F(RecordsetTest, AFailingOpenOrUpdateReportsOneLineAndLeavesNothingOpen)
 {
     WarningCollector warnings;

@@ -11,9 +11,10 @@ const QStringList productionColumns{"胎次", "分娩日期", "分娩头数", "�
 class ProductionSheetWindowTest : public SheetWindowFixture
 {
 protected:
-    // The directory's row action: the card number first, then the window, modal.
-    static ProductionSheetWindow* open(const QString& cardNumber)
+    // The directory's row action on the card's row: the card number first, then the window, modal.
+    ProductionSheetWindow* open(const QString& cardNumber)
     {
+        addCard(cardNumber);
         programState().selectedCardNumber = cardNumber;
         return loadWindow<ProductionSheetWindow>(WindowMode::Modal);
     }
@@ -195,6 +196,29 @@ TEST_F(ProductionSheetWindowTest, LoadAndSaveFindTheRowsByCardNumberAndBlock)
     w = open(card);
     EXPECT_EQ(grid(w).gridCell(2, 0), "");
     EXPECT_EQ(shownBlock(w, 5).first(), "5胎");
+}
+
+// Another copy of the program renumbers or deletes the card while its sheet is open here: the save
+// files nothing under a number no card has, says the sheet was not saved, and keeps what was typed.
+TEST_F(ProductionSheetWindowTest, SaveForACardRenumberedOrDeletedMeanwhileStoresNothing)
+{
+    for (const char* change : {"update dolmarvent_kp set 母猪卡号='C-2' where 母猪卡号='C-1'",
+                               "delete from dolmarvent_kp where 母猪卡号='C-1'"}) {
+        SCOPED_TRACE(change);
+        boxes.clear();
+        ProductionSheetWindow* w = open("C-1");
+        type(w, 2, 5, "typed");
+        exec(QString::fromUtf8(change));
+        click(w, "按钮3");
+        EXPECT_EQ(boxTexts(), QStringList{"保存失败！"});
+        EXPECT_EQ(queryValue("select count(*) from dolmarvent_sc"), "0");
+        EXPECT_EQ(grid(w).gridCell(2, 5), "typed");
+        EXPECT_TRUE(saveButton(w)->isEnabled());
+        EXPECT_EQ(programState().sheetDirty, 1);
+        programState().sheetDirty = 0;
+        closeWindow(w);
+        exec("delete from dolmarvent_kp");
+    }
 }
 
 TEST_F(ProductionSheetWindowTest, EditsMarkTheSheetDirtyAndASaveClearsIt)

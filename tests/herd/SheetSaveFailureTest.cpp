@@ -45,6 +45,11 @@ void PrintTo(const Sheet& sheet, std::ostream* os)
 class SheetSaveFailureTest : public SheetWindowFixture, public ::testing::WithParamInterface<Sheet>
 {
 protected:
+    void SetUp() override
+    {
+        SheetWindowFixture::SetUp();
+        addCard("A-017");
+    }
     const Sheet& sheet() const { return GetParam(); }
 
     void expectSaveFailedAndWorkKept(SheetWindow* w, const QString& typed)

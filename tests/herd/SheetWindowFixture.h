@@ -39,6 +39,14 @@ protected:
         QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(row, column)).center());
         processEvents();
     }
+    // A card with the number, as the directory lists it before its production sheet opens (a sheet
+    // is stored only under a number a card has).
+    void addCard(const QString& number)
+    {
+        exec("insert into dolmarvent_kp (母猪卡号) select ? where not exists (select 1 from dolmarvent_kp where "
+             "母猪卡号=?)",
+             {number, number});
+    }
     // The user closes the window with its close box.
     static void closeWindow(QWidget* window)
     {

@@ -30,6 +30,12 @@ TEST(ParityText, NumberTruncatedTowardZero)
     EXPECT_EQ(parityFromText(" 7胎"), 7);
     EXPECT_EQ(parityFromText(""), 0);
     EXPECT_EQ(parityFromText("第二胎"), 0);
+    // The column holds a 32-bit integer; a number beyond it is no parity, never another number.
+    EXPECT_EQ(parityFromText("2147483647.9"), 2147483647);
+    EXPECT_EQ(parityFromText("-2147483648"), -2147483647 - 1);
+    EXPECT_EQ(parityFromText("2147483648"), std::nullopt);
+    EXPECT_EQ(parityFromText("-2147483649"), std::nullopt);
+    EXPECT_EQ(parityFromText(QString(400, QChar('9'))), std::nullopt);
 }
 
 TEST(SlotMap, SixteenCellsPerGridAndPositionNineNeverUsed)

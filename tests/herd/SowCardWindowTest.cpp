@@ -49,6 +49,32 @@ struct StoredCard
     QString weaningDate = {};
     QString weaned = {};
 };
+// The main window's directory, as the card save refreshes it.
+struct DirectoryHost
+{
+    DirectoryHost()
+    {
+        for (int i = 0; i < 5; ++i)
+            viewEntries.append(new QAction(&host));
+        directory = std::make_unique<SowDirectory>(list1, list2, new StatusBar({693, 300}, &host), viewEntries);
+    }
+    // The card numbers listed, list 1 first.
+    QStringList listed() const
+    {
+        QStringList numbers;
+        for (ReportListView* list : {list1, list2}) {
+            for (int row = 0; row < list->itemCount(); ++row)
+                numbers.append(list->itemText(row, 2));
+        }
+        return numbers;
+    }
+
+    QWidget host;
+    QList<QAction*> viewEntries;
+    ReportListView* list1 = new ReportListView(&host);
+    ReportListView* list2 = new ReportListView(&host);
+    std::unique_ptr<SowDirectory> directory;
+};
 } // namespace
 
 class SowCardWindowTest : public SowfarmTest
@@ -622,16 +648,59 @@ TEST_F(SowCardWindowTest, CardRowNotStoredIsReportedAndCanBeSavedAgain)
     EXPECT_EQ(boxes.last().text, "添加成功！");
     EXPECT_EQ(cardCount(), 1);
     EXPECT_EQ(slotRows(cardId("F-1")).size(), 1);
+}
 
-    // A card deleted while it was open is not stored either.
-    boxes.clear();
-    w = openStoredCard(cardId("F-1"));
+// Another copy of the program deleted the card while it was open here: the save says the card is
+// gone (trying again cannot help), stores nothing, and the directory no longer lists the card. The
+// window keeps what was typed, and a further click never adds the card anew.
+TEST_F(SowCardWindowTest, SaveOfACardDeletedMeanwhileSaysSoAndTheDirectoryDropsIt)
+{
+    DirectoryHost mainDirectory;
+    const int id = storeCard({.number = "G-1"});
+    mainDirectory.directory->refreshSowDirectory();
+    ASSERT_EQ(mainDirectory.listed(), QStringList{"G-1"});
+
+    SowCardWindow* w = openStoredCard(id);
+    type(w, "编辑框1", "typed here");
     exec("delete from dolmarvent_kp");
-    click(w, "按钮3");
-    EXPECT_EQ(boxTexts(), QStringList{"保存母猪卡出错！本卡没有保存，请重试或联系管理员：岑逸舟。"});
-    EXPECT_EQ(cardCount(), 0);
+    for (int click_ = 0; click_ < 2; ++click_) {
+        click(w, "按钮3");
+        EXPECT_EQ(boxTexts().value(click_), "该母猪卡已不存在（已被删除）！修改没有保存。");
+        EXPECT_EQ(boxes.value(click_).title, "错误");
+        EXPECT_EQ(mainDirectory.listed(), QStringList{});
+        EXPECT_EQ(cardCount(), 0);
+        processEvents();
+        EXPECT_TRUE(cardWindowOpen());
+        EXPECT_EQ(edit(w, "编辑框1")->text(), "typed here");
+    }
+    EXPECT_EQ(boxes.size(), 2);
+    destroyWindow(w);
     processEvents();
-    EXPECT_TRUE(cardWindowOpen());
+}
+
+// The parity column holds a 32-bit integer: a parity beyond it is refused, never stored as another
+// number.
+TEST_F(SowCardWindowTest, AParityBeyondTheColumnIsRefused)
+{
+    SowCardWindow* w = openNewCard();
+    type(w, "编辑框2", "P-1");
+    for (const QString& parity :
+         {QString("2147483648"), QString("-2147483649"), QString("99999999999999999999"), QString(400, QChar('9'))}) {
+        SCOPED_TRACE(parity.left(30).toStdString());
+        boxes.clear();
+        type(w, "编辑框3", parity);
+        click(w, "按钮3");
+        EXPECT_EQ(boxTexts(), QStringList{"胎次超出范围！请填写正确的胎次。"});
+        EXPECT_EQ(cardCount(), 0);
+        processEvents();
+        EXPECT_TRUE(cardWindowOpen());
+        EXPECT_EQ(edit(w, "编辑框3")->text(), parity);
+    }
+    boxes.clear();
+    type(w, "编辑框3", "-2147483648.9");
+    click(w, "按钮3");
+    EXPECT_EQ(boxTexts(), QStringList{"添加成功！"});
+    EXPECT_EQ(cardColumn(cardId("P-1"), "胎次"), "-2147483648");
 }
 
 TEST_F(SowCardWindowTest, SlotNotStoredStoresNothingAndTheRetryStoresTheWholeCard)
@@ -689,21 +758,8 @@ TEST_F(SowCardWindowTest, CardThatCannotBeReadIsReported)
 
 TEST_F(SowCardWindowTest, SavedCardShowsInTheDirectoryOnceTheMessageIsClosed)
 {
-    QWidget host;
-    QList<QAction*> viewEntries;
-    for (int i = 0; i < 5; ++i)
-        viewEntries.append(new QAction(&host));
-    auto* list1 = new ReportListView(&host);
-    auto* list2 = new ReportListView(&host);
-    auto directory = std::make_unique<SowDirectory>(list1, list2, new StatusBar({693, 300}, &host), viewEntries);
-    auto listed = [&] {
-        QStringList numbers;
-        for (ReportListView* list : {list1, list2}) {
-            for (int row = 0; row < list->itemCount(); ++row)
-                numbers.append(list->itemText(row, 2));
-        }
-        return numbers;
-    };
+    DirectoryHost mainDirectory;
+    const auto listed = [&] { return mainDirectory.listed(); };
     QStringList listedAtMessage;
     setMessageBoxResponder([&](const MessageBoxCall& call) {
         boxes.append(call);
@@ -724,7 +780,7 @@ TEST_F(SowCardWindowTest, SavedCardShowsInTheDirectoryOnceTheMessageIsClosed)
     EXPECT_EQ(listedAtMessage, QStringList{"D-1"});
     EXPECT_EQ(listed(), QStringList{"D-2"});
     EXPECT_EQ(programState().cardEditMode, 0);
-    directory.reset();
+    mainDirectory.directory.reset();
 }
 
 TEST_F(SowCardWindowTest, TabRunsAlongEachLineThenDown)

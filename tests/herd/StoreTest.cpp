@@ -2,7 +2,6 @@
 #include "SowfarmTest.h"
 #include "db/Recordset.h"
 #include "herd/CardStore.h"
-#include "herd/CareSheetWindow.h"
 #include "herd/SheetStore.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
@@ -26,17 +25,6 @@ VaccinationSheet dated(int count, const QString& dose = QStringLiteral("1ml"))
     for (int s = 0; s < count; ++s)
         sheet.setSlot(0, s, SlotTexts{QStringLiteral("2026年2月1日"), dose});
     return sheet;
-}
-
-SheetStore healthCareStore()
-{
-    return careSheetStore(healthCareSheetKind());
-}
-
-SheetStore productionStore()
-{
-    const QString source = QStringLiteral("dolmarvent_sc where 母猪卡号=? and 位置=");
-    return SheetStore{source, source, {QStringLiteral("胎次"), QStringLiteral("备注")}, QStringLiteral("母猪卡号")};
 }
 
 // A second connection of the engine's own, as another copy of the program holds it.
@@ -67,6 +55,7 @@ class StoreTest : public SowfarmTest
 {
 protected:
     CardStore cards() { return CardStore(db()); }
+    SheetStore healthCare() { return SheetStore(db(), healthCareSheetTable()); }
     // A save that stored nothing says why.
     void expectNotStored(bool stored)
     {
@@ -150,33 +139,66 @@ TEST_F(StoreTest, CardSavesAreWholeOrNothing)
     EXPECT_TRUE(cards().saveCard(0, numbered("L"), dated(8)));
 }
 
-TEST_F(StoreTest, ProductionRowsFollowTheCardAndNeverPassToAnotherSow)
+TEST_F(StoreTest, ProductionRowsFollowTheCardAndAreNeverDeletedByASave)
 {
     const int a = cards().saveCard(0, numbered("A"), dated(1)).value_or(0);
     addProductionRows("A", 3);
 
-    // Renumbered: the sheet goes along, in the same save.
+    // Renumbered to a number without rows: the sheet goes along, in the same save.
     ASSERT_TRUE(cards().saveCard(a, numbered("A2"), dated(1)));
     EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 3);
     EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A'"), 0);
 
-    // A new card with the number the sow had before starts with an empty sheet.
-    const int other = cards().saveCard(0, numbered("A"), dated(1)).value_or(0);
-    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A'"), 0);
+    // Rows stored under a number before any card had it (a file from before) are kept by adding a
+    // card with that number, which then shows them.
+    exec("insert into dolmarvent_sc (母猪卡号, 位置, 胎次, 备注) values ('A888', 1, '1', 'old')");
+    const int old = cards().saveCard(0, numbered("A888"), dated(1)).value_or(0);
+    ASSERT_GT(old, 0);
+    EXPECT_EQ(queryValue("select 备注 from dolmarvent_sc where 母猪卡号='A888' and 位置=1"), "old");
 
-    // Deleted: slots and sheet go with the card; other cards keep theirs.
-    addProductionRows("A", 1);
+    // Renumbered onto a number that holds rows: nothing deleted, nothing written twice; the card's
+    // own rows stay under its old number.
+    exec("insert into dolmarvent_sc (母猪卡号, 位置, 胎次, 备注) values ('B', 1, '1', 'left by B')");
+    ASSERT_TRUE(cards().saveCard(a, numbered("B"), dated(1)));
+    EXPECT_EQ(queryValue("select group_concat(位置 || 备注) from dolmarvent_sc where 母猪卡号='B'"), "1left by B");
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 3);
+
+    // Deleted: slots and the sheet under its number go with the card; other cards keep theirs.
     ASSERT_TRUE(cards().deleteCards({a}));
     EXPECT_EQ(count("select count(*) from dolmarvent_kp"), 1);
     EXPECT_EQ(count("select count(*) from mumy where 管理卡编号=" + QString::number(a)), 0);
-    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 0);
-    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A'"), 1);
-    EXPECT_EQ(count("select count(*) from mumy where 管理卡编号=" + QString::number(other)), 1);
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='B'"), 0);
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A888'"), 1);
+    EXPECT_EQ(count("select count(*) from mumy where 管理卡编号=" + QString::number(old)), 1);
+}
 
-    // Rows a card of old left under a number (before deletes took them along) are not inherited.
-    exec("insert into dolmarvent_sc (母猪卡号, 位置, 备注) values ('A2', 1, 'left over')");
-    cards().saveCard(0, numbered("A2"), dated(1));
-    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 0);
+// A save writes only what the user changed: a slot the card could not show (two rows for it, from a
+// file of before) and a slot left as shown keep their rows as stored.
+TEST_F(StoreTest, CardSaveWritesOnlyTheSlotsTheUserChanged)
+{
+    const int id = cards().saveCard(0, numbered("V"), dated(2)).value_or(0);
+    ASSERT_GT(id, 0);
+    // A second row for slot 1 of the first vaccine.
+    exec("insert into mumy (管理卡编号, 类型, 位置, 免疫时间, 免疫剂量) values (?, '猪瘟', 1, '2025-01-01 00:00:00', "
+         "'2ml')",
+         {id});
+    const QString rowsBefore =
+        queryValue("select group_concat(rowid || 位置 || ifnull(免疫时间, '-') || 免疫剂量, ';') from mumy");
+    const std::optional<CardStore::LoadedCard> loaded = cards().loadCard(id);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->vaccinations.slot(0, 0), SlotTexts{});
+
+    // Saved without an edit: every row as it was.
+    ASSERT_TRUE(cards().saveCard(id, loaded->card, loaded->vaccinations, loaded->vaccinations));
+    EXPECT_EQ(queryValue("select group_concat(rowid || 位置 || ifnull(免疫时间, '-') || 免疫剂量, ';') from mumy"),
+              rowsBefore);
+
+    // One slot changed: that slot alone is written.
+    VaccinationSheet edited = loaded->vaccinations;
+    edited.setSlot(0, 1, SlotTexts{QStringLiteral("2026年3月1日"), QStringLiteral("5ml")});
+    ASSERT_TRUE(cards().saveCard(id, loaded->card, edited, loaded->vaccinations));
+    EXPECT_EQ(queryValue("select group_concat(免疫剂量, ';') from mumy where 位置=1 order by rowid"), "1ml;2ml");
+    EXPECT_EQ(queryValue("select 免疫剂量 from mumy where 位置=2"), "5ml");
 }
 
 TEST_F(StoreTest, DeletesAreWholeAndIdsAreNeverGivenTwice)
@@ -212,10 +234,8 @@ TEST_F(StoreTest, DeletesAreWholeAndIdsAreNeverGivenTwice)
 
 TEST_F(StoreTest, SheetSavesAreWholeOrNothing)
 {
-    Recordset recordset;
-    recordset.attachConnection(db());
     const QVector<QStringList> first(12, QStringList{"1", "a", "a", "a"});
-    ASSERT_TRUE(writeSheetBlocks(db(), recordset, healthCareStore(), first));
+    ASSERT_TRUE(healthCare().writeBlocks(first));
 
     const QVector<QStringList> second(12, QStringList{"2", "b", "b", "b"});
     // Block 7 refused, on a change or on an added row: none of the twelve is stored.
@@ -227,7 +247,7 @@ TEST_F(StoreTest, SheetSavesAreWholeOrNothing)
             exec("delete from mubj where 位置=7");
         exec(QString::fromUtf8(fault));
         const QString before = snapshot();
-        expectNotStored(bool(writeSheetBlocks(db(), recordset, healthCareStore(), second)));
+        expectNotStored(healthCare().writeBlocks(second));
         EXPECT_EQ(snapshot(), before);
         exec("drop trigger fault");
     }
@@ -235,15 +255,36 @@ TEST_F(StoreTest, SheetSavesAreWholeOrNothing)
         OtherProcessLock other;
         ASSERT_TRUE(other.locked());
         const QString before = snapshot();
-        expectNotStored(bool(writeSheetBlocks(db(), recordset, healthCareStore(), second)));
+        expectNotStored(healthCare().writeBlocks(second));
         EXPECT_TRUE(db().lastError().contains(u"locked")) << db().lastError().toStdString();
         EXPECT_EQ(snapshot(), before);
     }
-    ASSERT_TRUE(writeSheetBlocks(db(), recordset, healthCareStore(), second));
+    ASSERT_TRUE(healthCare().writeBlocks(second));
     EXPECT_EQ(queryValue("select group_concat(distinct 保健意见) from mubj"), "b");
 
     // An unreadable sheet reads as nothing, not as empty blocks.
-    ASSERT_TRUE(readSheetBlocks(recordset, productionStore(), 10, "A").has_value());
+    ASSERT_TRUE(SheetStore(db(), productionSheetTable()).readBlocks(10, "A").has_value());
     exec("drop table dolmarvent_sc");
-    EXPECT_FALSE(readSheetBlocks(recordset, productionStore(), 10, "A").has_value());
+    EXPECT_FALSE(SheetStore(db(), productionSheetTable()).readBlocks(10, "A").has_value());
+}
+
+// A sow's sheet is filed only under a number a card has at the moment of the save: another copy of
+// the program may have renumbered or deleted the card since the sheet opened.
+TEST_F(StoreTest, ProductionSheetIsStoredOnlyUnderANumberACardHas)
+{
+    ASSERT_TRUE(cards().saveCard(0, numbered("C-1"), dated(1)));
+    const QVector<QStringList> blocks(10, QStringList{"1", "", "", "", "", "typed", ""});
+    for (const char* change : {"update dolmarvent_kp set 母猪卡号='C-2'", "delete from dolmarvent_kp"}) {
+        SCOPED_TRACE(change);
+        exec(QString::fromUtf8(change));
+        SheetStore store(db(), productionSheetTable());
+        expectNotStored(store.writeBlocks(blocks, "C-1"));
+        EXPECT_TRUE(store.ownerGone());
+        EXPECT_EQ(count("select count(*) from dolmarvent_sc"), 0);
+    }
+    ASSERT_TRUE(cards().saveCard(0, numbered("C-1"), dated(1)));
+    SheetStore store(db(), productionSheetTable());
+    EXPECT_TRUE(store.writeBlocks(blocks, "C-1"));
+    EXPECT_FALSE(store.ownerGone());
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='C-1' and 备注='typed'"), 10);
 }

@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         SheetWindowFixture::SetUp();
+        addCard("A-1");
         setNowForTesting(QDateTime(today, QTime(10, 0)));
     }
 

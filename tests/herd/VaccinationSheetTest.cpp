@@ -90,7 +90,7 @@ TEST_F(VaccinationSheetTest, SaveAddsDatedSlotsOnceAndWritesExistingRowsAgain)
     sheet.setSlot(5, 15, {"2026年4月1日", "5ml"});
     sheet.setSlot(2, 3, {"", "dose without date"}); // a row with no date: what the slot shows is kept
     sheet.setSlot(2, 4, {"", ""});                  // an empty slot gets no row
-    ASSERT_TRUE(sheet.save(recordset, 3));
+    ASSERT_TRUE(sheet.save(recordset, 3, VaccinationSheet()));
     EXPECT_EQ(slotRowCount(3), 4);
     EXPECT_EQ(queryValue("select 免疫时间 || '|' || 免疫剂量 from mumy where 管理卡编号=3 and 类型='猪瘟' and 位置=10"),
               "2026-03-06 00:00:00|");
@@ -101,11 +101,11 @@ TEST_F(VaccinationSheetTest, SaveAddsDatedSlotsOnceAndWritesExistingRowsAgain)
 
     // Saving again adds nothing; a changed cell rewrites its row, an emptied date keeps the row
     // with no date and its dose.
-    ASSERT_TRUE(sheet.save(recordset, 3));
+    ASSERT_TRUE(sheet.save(recordset, 3, VaccinationSheet()));
     EXPECT_EQ(slotRowCount(3), 4);
     sheet.setSlot(0, 0, {"", "2ml"});
     sheet.setSlot(5, 15, {"2026年4月2日", "6ml"});
-    ASSERT_TRUE(sheet.save(recordset, 3));
+    ASSERT_TRUE(sheet.save(recordset, 3, VaccinationSheet()));
     EXPECT_EQ(slotRowCount(3), 4);
     EXPECT_EQ(queryValue("select ifnull(免疫时间, 'null') || '|' || 免疫剂量 from mumy where 类型='猪瘟' and 位置=1"),
               "null|2ml");
@@ -121,7 +121,7 @@ TEST_F(VaccinationSheetTest, SlotWithTwoRowsGetsNoThirdAndItsFirstRowIsWritten)
     addSlotRow(4, "乙脑", 9, "2026-02-03 00:00:00", "outside");
     VaccinationSheet sheet;
     sheet.setSlot(3, 2, {"2026年2月9日", "new"});
-    ASSERT_TRUE(sheet.save(recordset, 4));
+    ASSERT_TRUE(sheet.save(recordset, 4, VaccinationSheet()));
     EXPECT_EQ(slotRowCount(4), 3);
     EXPECT_EQ(queryValue("select group_concat(免疫剂量, ',') from (select 免疫剂量 from mumy where 管理卡编号=4 "
                          "order by rowid)"),
@@ -141,6 +141,6 @@ TEST_F(VaccinationSheetTest, SaveReportsARowNotStored)
     sheet.setSlot(0, 0, {"2026年3月5日", "stored"});
     sheet.setSlot(0, 10, {"2026年3月5日", "refused"}); // position 12
     sheet.setSlot(1, 0, {"2026年3月5日", "after"});
-    EXPECT_FALSE(sheet.save(recordset, 8));
+    EXPECT_FALSE(sheet.save(recordset, 8, VaccinationSheet()));
     EXPECT_EQ(queryValue("select group_concat(免疫剂量, ',') from mumy where 管理卡编号=8"), "stored");
 }

@@ -1,4 +1,5 @@
 #include "report/FormulaEvaluator.h"
+#include "platform/Text.h"
 #include "report/CustomColumns.h"
 
 #include <QMap>
@@ -97,6 +98,29 @@ TEST(FormulaEvaluatorTest, ReadsOrdinaryArithmetic)
             ASSERT_TRUE(value.has_value()) << c.formula;
             EXPECT_NEAR(*value, c.value, 1e-9) << c.formula;
         }
+    }
+}
+
+TEST(FormulaEvaluatorTest, ASumKeepsOnlyTheDigitsItsTermsCarry)
+{
+    const struct
+    {
+        const char* formula;
+        const char* printed;
+    } cases[] = {
+        {"400000.1-400000-0.1", "0"}, // -0.0000000000232830… in plain binary reals
+        {"1.1*3-3.3", "0"},
+        {"0.1+0.2-0.3", "0"},
+        {"[单价]*3-20.55", "0"},
+        {"123456.78+0.01", "123456.79"},
+        {"0.000000000001+0.000000000002", "0.000000000003"}, // small terms keep their own digits
+        {"1/3", "0.333333333333333"},                        // no sum, nothing rounded
+        {"100000000000000000000+1", "100000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> value = evaluateFormula(QString::fromUtf8(c.formula), sampleColumn);
+        ASSERT_TRUE(value.has_value()) << c.formula;
+        EXPECT_EQ(toText(*value), c.printed) << c.formula;
     }
 }
 

@@ -110,7 +110,6 @@ private:
 
 TEST_F(PrintSettingsWindowTest, OpensWithTheListsColumnsAndTheFormsDefaults)
 {
-    programState().customColumns = {{"旧", "1"}};
     open();
     EXPECT_EQ(window->windowTitle(), "打印预览设置");
     EXPECT_TRUE(window->isVisible());
@@ -120,7 +119,7 @@ TEST_F(PrintSettingsWindowTest, OpensWithTheListsColumnsAndTheFormsDefaults)
     EXPECT_TRUE(items(statistics(), true).isEmpty());
     EXPECT_FALSE(statistics()->isEnabled());
     EXPECT_EQ(control<QLineEdit>("日期")->text(), "打印日期:2026年3月5日");
-    EXPECT_TRUE(programState().customColumns.isEmpty());
+    EXPECT_TRUE(window->customColumns().isEmpty());
     EXPECT_EQ(control<QComboBox>("页号位置")->currentIndex(), -1);
     EXPECT_EQ(control<QComboBox>("纸张")->currentIndex(), -1);
     EXPECT_EQ(control<QComboBox>("纸张")->itemText(8), "三十二开(97x151毫米)");
@@ -282,29 +281,67 @@ TEST_F(PrintSettingsWindowTest, FormulaWindowAddsAndTheMenuDeletesCustomColumns)
     findWindow<FormulaWindow>()->findChild<QLineEdit*>("新列名编辑框")->setText("丢弃");
     findWindow<FormulaWindow>()->findChild<QPushButton*>("取消")->click();
     processEvents();
-    EXPECT_EQ(programState().customColumns,
+    EXPECT_EQ(window->customColumns(),
               (QVector<CustomColumn>{{"双倍", "2*[金额]"}, {"金额", "[头数]+1"}, {"双倍", "3"}}));
     QListWidget* names = control<QListWidget>("新列列表框");
     ASSERT_EQ(names->count(), 3);
     EXPECT_EQ(items(statistics()).mid(5), QStringList({"双倍", "金额", "双倍"}));
 
-    // Deleting with nothing selected only tells.
+    // Deleting with nothing chosen only tells, also while the list has a current item (it takes
+    // the first one when it gets the focus) and after a right click into its empty part.
     QAction* deleteAction = window->customColumnMenu()->findChild<QAction*>("删除");
     ASSERT_NE(deleteAction, nullptr);
     boxes.clear();
     deleteAction->trigger();
-    EXPECT_EQ(boxTexts(), QStringList{"没有选择任何要删除的列名！"});
+    names->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    QTest::mouseClick(names->viewport(), Qt::RightButton, {}, QPoint(20, names->viewport()->height() - 5));
+    deleteAction->trigger();
+    EXPECT_EQ(boxTexts(), QStringList({"没有选择任何要删除的列名！", "没有选择任何要删除的列名！"}));
     EXPECT_EQ(boxes[0].icon, MessageIcon::Information);
+    EXPECT_EQ(boxes[0].title, "提示");
+    EXPECT_EQ(names->count(), 3);
     // The custom 金额 takes every 金额 of the statistics list with it, the printed column's too.
     names->setCurrentRow(1);
     deleteAction->trigger();
-    EXPECT_EQ(programState().customColumns, (QVector<CustomColumn>{{"双倍", "2*[金额]"}, {"双倍", "3"}}));
+    EXPECT_EQ(window->customColumns(), (QVector<CustomColumn>{{"双倍", "2*[金额]"}, {"双倍", "3"}}));
     EXPECT_EQ(items(statistics()), QStringList({"序号", "日期", "头数", "备注", "双倍", "双倍"}));
     names->setCurrentRow(0);
     deleteAction->trigger();
-    EXPECT_EQ(programState().customColumns, (QVector<CustomColumn>{{"双倍", "3"}}));
+    EXPECT_EQ(window->customColumns(), (QVector<CustomColumn>{{"双倍", "3"}}));
     EXPECT_EQ(items(statistics()), QStringList({"序号", "日期", "头数", "备注"}));
     EXPECT_EQ(names->count(), 1);
+}
+
+TEST_F(PrintSettingsWindowTest, EachOfTwoOpenWindowsPrintsTheCustomColumnsItLists)
+{
+    // The ledger's 打印 pressed twice: two settings windows at once, each with a column of its own.
+    QPointer<PrintSettingsWindow> first = open();
+    addFormula("X1", "111");
+    processEvents();
+    QPointer<PrintSettingsWindow> second = open();
+    addFormula("Y1", "222");
+    processEvents();
+    EXPECT_EQ(first->customColumns(), (QVector<CustomColumn>{{"X1", "111"}}));
+    EXPECT_EQ(second->customColumns(), (QVector<CustomColumn>{{"Y1", "222"}}));
+    EXPECT_EQ(first->customColumnList()->count(), 1);
+    EXPECT_EQ(items(first->statisticsList()).last(), "X1");
+
+    click("取消"); // the second window, with its Y1
+    processEvents();
+    ASSERT_TRUE(second.isNull());
+    window = first;
+    click("打印预览");
+    processEvents();
+    const ReportTable& t = report();
+    QStringList header, firstRow;
+    for (int c = 1; c <= t.columnCount(); ++c) {
+        header.append(t.cellText(4, c));
+        firstRow.append(t.cellText(5, c));
+    }
+    EXPECT_TRUE(header.contains("X1")) << header.join(",").toStdString();
+    EXPECT_FALSE(header.contains("Y1")) << header.join(",").toStdString();
+    EXPECT_TRUE(firstRow.contains("111"));
+    EXPECT_FALSE(firstRow.contains("222"));
 }
 
 TEST_F(PrintSettingsWindowTest, PreviewRefusesNoColumnsAndNoStatisticsAfterSaving)
@@ -435,7 +472,7 @@ TEST_F(PrintSettingsWindowTest, OptionsComeBackInTheNextWindow)
     EXPECT_TRUE(control<QRadioButton>("线型1")->isChecked());
     EXPECT_EQ(items(columns(), true).size(), 6);
     EXPECT_EQ(control<QListWidget>("新列列表框")->count(), 0);
-    EXPECT_TRUE(programState().customColumns.isEmpty());
+    EXPECT_TRUE(window->customColumns().isEmpty());
 
     // Neither orientation chosen is kept as landscape.
     destroyWindow(window);
@@ -491,12 +528,11 @@ TEST_F(PrintSettingsWindowTest, AnOpenPreviewChangesNothingOfTheSetUp)
     QWidget preview;
     preview.setWindowTitle("打印预览");
     preview.show();
-    programState().customColumns = {{"旧", "1"}};
     open();
     EXPECT_EQ(columns()->itemCount(), 6);
     EXPECT_EQ(control<QLineEdit>("标题")->text(), "存过的标题");
     EXPECT_FALSE(control<QLineEdit>("日期")->text().isEmpty());
-    EXPECT_TRUE(programState().customColumns.isEmpty());
+    EXPECT_TRUE(window->customColumns().isEmpty());
     click("打印预览");
     PrintSettings stored;
     ASSERT_EQ(readPrintSettings(stored), SettingsLoad::Loaded);

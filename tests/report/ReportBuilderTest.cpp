@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "platform/Text.h"
 #include "report/ReportTable.h"
 
 namespace {
@@ -75,9 +76,9 @@ TEST_F(ReportBuilderTest, LaysOutTitleDateFrameHeaderAndRows)
 TEST_F(ReportBuilderTest, SerialAndCustomColumnsWithColumnSums)
 {
     // 备注 is not printed, and a reference may still use it; a failed formula shows the mark.
-    programState().customColumns = {{"双倍", "[金额]*2"}, {"加一", "[头数]+1"}, {"坏", "1/0"}, {"备注值", "[备注]+1"}};
     list->setItemText(0, 5, "6.85 元/斤");
     ReportRequest r = request({1, 2, 3, 4});
+    r.customColumns = {{"双倍", "[金额]*2"}, {"加一", "[头数]+1"}, {"坏", "1/0"}, {"备注值", "[备注]+1"}};
     r.serialColumn = true;
     r.totals = {TotalsMode::ColumnSums, {"重量", "加一", "没有这列", "坏"}};
     const ReportTable t = build(r);
@@ -98,8 +99,6 @@ TEST_F(ReportBuilderTest, SerialAndCustomColumnsWithColumnSums)
     EXPECT_EQ(t.cell(8, 3).alignment, centred);
     EXPECT_EQ(t.rowHeight(9), 1); // bottom line under the totals row
     EXPECT_EQ(t.rowCount(), 9);
-    // The list of custom columns is only read.
-    EXPECT_EQ(programState().customColumns.size(), 4);
 }
 
 TEST_F(ReportBuilderTest, TheStatisticLabelStandsInTheFirstColumnWithAWidth)
@@ -187,6 +186,94 @@ TEST_F(ReportBuilderTest, RemarksKeepTheirSizeWhileTheBodyTakesItsOwn)
         EXPECT_EQ(t.cell(row, 3).fontSize, 40) << row;
     EXPECT_EQ(t.cell(1, 2).fontSize, 66);
     EXPECT_EQ(t.cell(2, 2).fontSize, 30);
+}
+
+TEST_F(ReportBuilderTest, RowsGrowWithABodyFontLargerThanTheTemplates)
+{
+    const struct
+    {
+        int bodyFontSize;
+        int header, data, totals;
+    } cases[] = {
+        {30, 48, 45, 48},    // the template's own size
+        {12, 48, 45, 48},    // a smaller font leaves the rows as they are
+        {45, 72, 67, 72},    // from here on the template's rows would be too low
+        {99, 158, 148, 158}, // the largest the box takes
+    };
+    for (const auto& c : cases) {
+        for (const TotalsMode totals : {TotalsMode::RecordCount, TotalsMode::ColumnSums}) {
+            ReportRequest r = request();
+            r.bodyFontSize = c.bodyFontSize;
+            r.totals = {totals, {"头数"}};
+            r.remarks = "备注";
+            const ReportTable t = build(r);
+            EXPECT_EQ(t.rowHeight(4), c.header) << c.bodyFontSize;
+            for (int row = 5; row <= 7; ++row)
+                EXPECT_EQ(t.rowHeight(row), c.data) << c.bodyFontSize << " row " << row;
+            // The sums row keeps the template's default height while that is enough.
+            EXPECT_EQ(t.rowHeight(8), totals == TotalsMode::ColumnSums ? std::max(60, c.totals) : c.totals)
+                << c.bodyFontSize;
+            // Title, date, frame lines and remarks keep their own heights.
+            EXPECT_EQ(t.rowHeight(1), 198);
+            EXPECT_EQ(t.rowHeight(3), 1);
+            EXPECT_EQ(t.rowHeight(9), 1);
+            EXPECT_EQ(t.rowHeight(12), 150);
+        }
+    }
+}
+
+TEST_F(ReportBuilderTest, TheSerialNumberInAFormulaIsThePrintedOne)
+{
+    // The hidden first column is also titled 序号; it holds the sale ids.
+    for (int row = 0; row < 3; ++row)
+        list->setItemText(row, 0, QString::number(57 + 10 * row));
+    ReportRequest r = request();
+    r.customColumns = {{"编号", "[序号]*10"}};
+    r.serialColumn = true;
+    ReportTable t = build(r);
+    // Frame, 序号, 日期, 头数, 金额, 编号, frame.
+    ASSERT_EQ(t.cellText(4, 6), "编号");
+    EXPECT_EQ(t.cellText(5, 6), "10");
+    EXPECT_EQ(t.cellText(6, 6), "20");
+    EXPECT_EQ(t.cellText(7, 6), "30");
+    // Without the serial column the title names the list's own column.
+    r.serialColumn = false;
+    t = build(r);
+    ASSERT_EQ(t.cellText(4, 5), "编号");
+    EXPECT_EQ(t.cellText(5, 5), "570");
+    EXPECT_EQ(t.cellText(7, 5), "770");
+}
+
+TEST_F(ReportBuilderTest, FormulaCellsOfALargeLedgerPrintWhatTheirDecimalsCarry)
+{
+    // 3,000 sales of two-decimal amounts in the hundred thousands, where binary reals leave
+    // traces: 金额 is exactly 头数 + 重量, so 金额 - 头数 - 重量 is 0 in every row.
+    list->clear();
+    qint64 cents = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const qint64 a = 40000000 + qint64(i) * 7919 % 9000000; // cents
+        const qint64 b = qint64(i) * 104729 % 100000;
+        const auto money = [](qint64 c) { return QString("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QChar('0')); };
+        addRow({QString::number(i + 1), "2026-04-01", money(a), money(b), money(a + b), ""});
+        cents += a + b;
+    }
+    ReportRequest r = request({1, 2, 3, 4});
+    r.customColumns = {{"差", "[金额]-[头数]-[重量]"}, {"和", "[头数]+[重量]"}};
+    r.totals = {TotalsMode::ColumnSums, {"差", "和", "金额"}};
+    const ReportTable t = build(r);
+    // Frame, 日期, 头数, 重量, 金额, 差, 和, frame.
+    ASSERT_EQ(t.cellText(4, 6), "差");
+    int notZero = 0;
+    for (int row = 5; row < 5 + 3000; ++row) {
+        if (t.cellText(row, 6) != "0")
+            ++notZero;
+        EXPECT_EQ(t.cellText(row, 7), toText(t.cellText(row, 5).toDouble())) << row;
+    }
+    EXPECT_EQ(notZero, 0);
+    const QString total = QString("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar('0'));
+    EXPECT_EQ(t.cellText(3005, 6), "0");
+    EXPECT_EQ(t.cellText(3005, 7), t.cellText(3005, 5));
+    EXPECT_EQ(t.cellText(3005, 5), toText(total.toDouble()));
 }
 
 TEST_F(ReportBuilderTest, ColourSchemesPaintRowsOrColumns)

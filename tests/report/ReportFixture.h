@@ -46,7 +46,6 @@ protected:
         r.titleFont = {"宋体", 0, true, 66};
         r.dateText = "打印日期:2026年3月5日";
         r.columns = columns;
-        r.customColumns = &programState().customColumns;
         return r;
     }
 

@@ -2,7 +2,10 @@
 #include "report/ReportPainter.h"
 #include "report/ReportTable.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -82,5 +85,40 @@ TEST_F(ReportPagesTest, RowsPerPageCountsDataRowsOnly)
             counts.append(int(page.size()));
         EXPECT_EQ(counts, c.dataRowsPerPage) << c.extraRows << " rows, " << c.rowsPerPage << " a page";
     }
+}
+
+TEST_F(ReportPagesTest, ATextTallerThanItsRowIsCutAtTheRowsLines)
+{
+    auto table = std::make_shared<ReportTable>();
+    ASSERT_TRUE(table->loadTable(ReportTable::builtInTemplate()));
+    // Rows 1, 3 and 4 stay empty; row 2 is far lower than its font.
+    table->setRowHeight(1, 4, 100);
+    table->setRowHeight(2, 1, 20);
+    table->setCellText(2, 1, "国");
+    table->setFontSize(CellRange{2, 1, 1, 1}, 99);
+    table->setAlignment(CellRange{2, 1, 1, 1}, centred);
+    QPrinter printer(QPrinter::ScreenResolution);
+    ReportPainter::preparePrinter(*table, printer);
+    const ReportPages pages(table, printer);
+    QImage image(pages.paperSize().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    pages.paintPage(0, painter);
+    painter.end();
+
+    // Sizes are in 0.1 mm: row 2 runs from the top margin + 10 mm to 2 mm further down.
+    const double dotsPerMm = printer.logicalDpiY() / 25.4;
+    const double rowTop = (table->pageSetup().margins.top / 10.0 + 10) * dotsPerMm;
+    const int top = int(std::floor(rowTop)) - 1;
+    const int bottom = int(std::ceil(rowTop + 2 * dotsPerMm)) + 1;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ++(y >= top && y <= bottom ? inside : outside);
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
 }
 } // namespace

@@ -162,8 +162,8 @@ TEST_F(ReportPreviewTest, WithoutAPreviewTheFirstTickFreesTheWindow)
 
 TEST_F(ReportPreviewTest, PrintsTheReportAsThePreviewShowsIt)
 {
-    programState().customColumns = {{"双倍", "[金额]*2"}};
     ReportRequest r = request({1, 2, 3, 4});
+    r.customColumns = {{"双倍", "[金额]*2"}};
     r.serialColumn = true;
     r.totals = {TotalsMode::ColumnSums, {"头数"}};
     r.orientation = Orientation::Landscape;
@@ -269,8 +269,8 @@ TEST_F(ReportPreviewTest, ALedgerWithFormulasTotalsLongTextsAndPages)
     for (int i = 0; i < 40; ++i)
         addRow({QString::number(i + 1), QString("2026-04-%1").arg(i % 28 + 1, 2, 10, QChar('0')), "2", "120斤",
                 "6.85 元/斤", i == 3 ? "客户要求下次提前一周通知，运输车辆由买方负责安排，付款分两次结清" : "现结"});
-    programState().customColumns = {{"算得金额", "[重量]*[金额]"}, {"每头", "[重量]/[头数]"}, {"坏", "[重量]/0"}};
     ReportRequest r = request({1, 2, 3, 4, 5});
+    r.customColumns = {{"算得金额", "[重量]*[金额]"}, {"每头", "[重量]/[头数]"}, {"坏", "[重量]/0"}};
     r.serialColumn = true;
     r.lineStyle = LineStyle::EveryCell;
     r.rowsPerPage = 15;

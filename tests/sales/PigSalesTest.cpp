@@ -463,6 +463,25 @@ TEST_F(PigSalesTest, FailedDeleteAndUnreadableLedgerAreReported)
     EXPECT_EQ(status(ledger), "数据库读取失败！");
 }
 
+// A sale whose row cannot be read never opens as an empty sale with today's date and zeros, which a
+// save would then store over it.
+TEST_F(PigSalesTest, SaleThatCannotBeReadOpensNoWindow)
+{
+    addSale(day(2026, 3, 1), "张三");
+    PigSalesWindow* ledger = openLedger();
+    makeCurrent(ledger, 0);
+    for (const char* change : {"delete from mucl", "drop table mucl"}) {
+        SCOPED_TRACE(change);
+        boxes.clear();
+        exec(QString::fromUtf8(change));
+        chooseMenu(ledger, "修改");
+        EXPECT_EQ(boxTexts(), QStringList{"数据库读取失败！"});
+        EXPECT_EQ(boxes.value(0).title, "错误");
+        processEvents();
+        EXPECT_EQ(entryWindow(), nullptr);
+    }
+}
+
 TEST_F(PigSalesTest, SaveWithoutTheDatabaseDoesNothing)
 {
     openLedger();

@@ -175,6 +175,17 @@ TEST_F(LoginWindowTest, DatabaseThatDoesNotOpen)
     EXPECT_FALSE(fileExists(runDir() + "/quoril/db.mdb-wal"));
 }
 
+// A password that could not be checked is not a wrong one.
+TEST_F(LoginWindowTest, PasswordRowThatCannotBeReadIsNotAWrongPassword)
+{
+    exec("drop table admin");
+    LoginWindow* w = open();
+    signIn(w, initialPassword());
+    EXPECT_EQ(boxTexts(), QStringList{"数据库读取失败！"});
+    EXPECT_EQ(boxes.value(0).title, "错误");
+    EXPECT_FALSE(mainWindowOpen());
+}
+
 TEST_F(LoginWindowTest, RememberedPassword)
 {
     const QString file = runDir() + "/quoril/db.dat";

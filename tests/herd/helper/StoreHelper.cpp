@@ -5,9 +5,7 @@
 //   delete-loop        adds a card with slots and production rows, then deletes it, and so on
 //   add NUMBER GOFILE  waits for GOFILE to exist, adds card NUMBER once and prints the outcome
 #include "db/Connection.h"
-#include "db/Recordset.h"
 #include "herd/CardStore.h"
-#include "herd/CareSheetWindow.h"
 #include "herd/SheetStore.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
@@ -53,17 +51,6 @@ VaccinationSheet eightSlots()
     return sheet;
 }
 
-SheetStore productionStore()
-{
-    const QString source = QStringLiteral("dolmarvent_sc where 母猪卡号=? and 位置=");
-    return SheetStore{source, source, {QStringLiteral("胎次"), QStringLiteral("备注")}, QStringLiteral("母猪卡号")};
-}
-
-SheetStore healthCareStore()
-{
-    return careSheetStore(healthCareSheetKind());
-}
-
 void ready()
 {
     std::puts("ready");
@@ -97,27 +84,23 @@ int main(int argc, char** argv)
         }
     }
     if (mode == QStringLiteral("sheet-loop")) {
-        Recordset recordset;
-        recordset.attachConnection(connection);
+        SheetStore healthCare(connection, healthCareSheetTable());
         ready();
         for (int round = 0;; ++round) {
             const QString letter = round % 2 == 0 ? QStringLiteral("B") : QStringLiteral("A");
-            writeSheetBlocks(connection, recordset, healthCareStore(),
-                             QVector<QStringList>(12, QStringList{letter, letter, letter, letter}));
+            healthCare.writeBlocks(QVector<QStringList>(12, QStringList{letter, letter, letter, letter}));
         }
     }
     if (mode == QStringLiteral("delete-loop")) {
-        Recordset recordset;
-        recordset.attachConnection(connection);
+        SheetStore production(connection, productionSheetTable());
         ready();
         for (int round = 0;; ++round) {
             SowCard card;
             card.cardNumber =
                 QStringLiteral("D-") + toText(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') + toText(round);
             const std::optional<int> added = cards.saveCard(0, card, eightSlots());
-            writeSheetBlocks(connection, recordset, productionStore(),
-                             QVector<QStringList>(3, QStringList{QStringLiteral("1"), QStringLiteral("x")}),
-                             card.cardNumber);
+            production.writeBlocks(QVector<QStringList>(3, QStringList{QStringLiteral("1"), QStringLiteral("x")}),
+                                   card.cardNumber);
             cards.deleteCards({added.value_or(0)});
         }
     }
