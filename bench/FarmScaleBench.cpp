@@ -57,18 +57,6 @@ void resetPeakMemory()
         clear.write("5");
 }
 
-double statusMb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 double residentMb()
 {
     return statusMb("VmRSS:");
@@ -540,14 +528,6 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
             });
         setMessageBoxResponder({});
     }
-}
-
-QList<int> sizesArgument(const QString& argument, const QList<int>& fallback)
-{
-    QList<int> sizes;
-    for (const QString& piece : argument.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        sizes.append(piece.toInt());
-    return sizes.isEmpty() ? fallback : sizes;
 }
 
 } // namespace

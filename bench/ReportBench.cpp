@@ -36,14 +36,7 @@
 namespace {
 double residentMegabytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return statusMb("VmRSS:");
 }
 
 // The floor: the same cells and lines drawn straight with Qt, page by page, one font set up once,
@@ -242,9 +235,7 @@ int main(int argc, char** argv)
     QString png;
     for (const QString& argument : app.arguments().mid(1)) {
         if (argument.startsWith(QLatin1String("--rows="))) {
-            sizes.clear();
-            for (const QString& piece : argument.mid(7).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                sizes.append(piece.toInt());
+            sizes = sizesArgument(argument.mid(7), sizes);
         } else if (argument.startsWith(QLatin1String("--repeat="))) {
             repeat = argument.mid(9).toInt();
         } else if (argument == QLatin1String("--pdf")) {
