@@ -98,5 +98,7 @@ void CareSheetWindow::buildBlock(int block)
     m_grid->gridSetCell(dateRow + 1, 0, 1, m_kind.advice);
     m_grid->gridSetCell(dateRow + 2, 0, 1, m_kind.medicine);
     m_grid->gridSetCell(dateRow + 3, 0, 1, m_kind.evaluation);
+    // The labels are the sheet's own: the user neither clears nor overtypes them.
+    m_grid->gridSetRangeFlag({first, 0, first + blockRows - 1, 0}, true);
     m_grid->gridSetFillColor({dateRow, 1, dateRow, 1}, block % 2 == 1 ? oddDateFill : evenDateFill);
 }

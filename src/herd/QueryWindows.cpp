@@ -10,21 +10,46 @@
 #include <QScreen>
 #include <algorithm>
 
-QPoint queryWindowPosition(const QRect& ownerFrame, const QRect& available, const QSize& frameSize)
+QPoint queryWindowPosition(const QRect& ownerFrame, const QRect& available, const QSize& frameSize,
+                           const QList<QRect>& keepClear)
 {
     constexpr int gap = 8;
-    // Level with the top of the directory lists.
+    const auto fits = [&](const QPoint& at) {
+        const QRect place(at, frameSize);
+        if (!available.contains(place))
+            return false;
+        return std::none_of(keepClear.begin(), keepClear.end(), [&place](const QRect& clear) {
+            return place.intersects(clear.adjusted(-gap, -gap, gap, gap));
+        });
+    };
+    // Beside the main window, level with the top of the directory lists, one under the other.
     const int besideTop = std::max(available.top(), ownerFrame.top() + 60);
-    if (ownerFrame.right() + gap + frameSize.width() <= available.right() &&
-        besideTop + frameSize.height() <= available.bottom())
-        return {ownerFrame.right() + gap, besideTop};
-    if (ownerFrame.bottom() + gap + frameSize.height() <= available.bottom())
-        return {std::max(available.left(), ownerFrame.left() + 80), ownerFrame.bottom() + gap};
-    const int x = std::max(available.left(), std::min(ownerFrame.right() - gap - frameSize.width(),
-                                                      available.right() - frameSize.width()));
-    const int y = std::max(available.top(), std::min(ownerFrame.bottom() - gap - frameSize.height(),
-                                                     available.bottom() - frameSize.height()));
-    return {x, y};
+    for (int y = besideTop; y + frameSize.height() <= available.bottom() + 1; y += frameSize.height() + gap) {
+        if (const QPoint at(ownerFrame.right() + gap, y); fits(at))
+            return at;
+    }
+    // Under it, from below list 1, side by side.
+    for (int x = std::max(available.left(), ownerFrame.left() + 80); x + frameSize.width() <= available.right() + 1;
+         x += frameSize.width() + gap) {
+        if (const QPoint at(x, ownerFrame.bottom() + gap); fits(at))
+            return at;
+    }
+    // No room outside (a large or maximised main window): over its lower part, as low as the clock
+    // and the other windows allow: just above the bottom at the right, else at the left, and only
+    // then higher up.
+    const QRect inside = ownerFrame.intersected(available);
+    const int right = inside.right() - gap - frameSize.width() + 1;
+    const int left = inside.left() + gap;
+    const int lowest = inside.bottom() - gap - frameSize.height() + 1;
+    for (const int reach : {frameSize.height() + gap, inside.height()}) {
+        for (const int x : {right, left}) {
+            for (int y = lowest; y >= std::max(inside.top(), lowest - reach); --y) {
+                if (fits(QPoint(x, y)))
+                    return QPoint(x, y);
+            }
+        }
+    }
+    return QPoint(std::max(available.left(), right), std::max(available.top(), inside.top()));
 }
 
 DirectoryQueryWindow::DirectoryQueryWindow(const Design& design, QWidget* parent)
@@ -48,15 +73,19 @@ DirectoryQueryWindow::DirectoryQueryWindow(const Design& design, QWidget* parent
                              parent->geometry().top() - parent->frameGeometry().top(),
                              parent->frameGeometry().right() - parent->geometry().right(),
                              parent->frameGeometry().bottom() - parent->geometry().bottom());
-        const QSize frameSize = size().grownBy(frame);
+        // A maximised main window has no borders of its own: the query window's frame has.
+        const QSize frameSize = size().grownBy(frame) + QSize(8, 4);
         const QRect available = parent->screen()->availableGeometry();
-        QPoint corner = queryWindowPosition(parent->frameGeometry(), available, frameSize);
-        // The other query window, when open there, stays in sight beside this one.
+        // Clear of the status bar with its clock and of the other query window when that is open.
+        QList<QRect> keepClear;
+        if (const auto* statusBar = parent->findChild<QWidget*>(QStringLiteral("状态条1"));
+            statusBar && statusBar->isVisible())
+            keepClear.append(QRect(statusBar->mapToGlobal(QPoint(0, 0)), statusBar->size()));
         for (const QWidget* other : QApplication::topLevelWidgets()) {
-            if (other != this && other->isVisible() && qobject_cast<const DirectoryQueryWindow*>(other) &&
-                other->pos() == corner && corner.x() + 2 * frameSize.width() <= available.right())
-                corner.rx() += frameSize.width();
+            if (other != this && other->isVisible() && qobject_cast<const DirectoryQueryWindow*>(other))
+                keepClear.append(other->frameGeometry());
         }
+        const QPoint corner = queryWindowPosition(parent->frameGeometry(), available, frameSize, keepClear);
         move(corner);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "ui/Window.h"
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 class DateBox;
@@ -9,10 +11,11 @@ class QLabel;
 class QPushButton;
 
 // Where a query window opens, given the frame of the window it belongs to, the free room of the
-// screen and its own frame size: beside that window or under it where the screen has room, else over
-// its lower right corner. Either way the first rows of the directory, where its results appear, stay in
-// sight.
-QPoint queryWindowPosition(const QRect& ownerFrame, const QRect& available, const QSize& frameSize);
+// screen, its own frame size and what it must not cover (the clock, another query window): beside
+// that window or under it where the screen has room, else over its lower part, right or left. Either
+// way the first rows of the directory, where its results appear, stay in sight.
+QPoint queryWindowPosition(const QRect& ownerFrame, const QRect& available, const QSize& frameSize,
+                           const QList<QRect>& keepClear = {});
 
 // A small non-blocking window that sets the directory to a date query; its "查找" may be pressed
 // any number of times.

@@ -21,6 +21,7 @@ SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
     placeControl(m_grid, QStringLiteral("高级表格1"), design.gridGeometry);
     placeControl(m_saveButton, QStringLiteral("按钮3"), design.saveGeometry);
     m_saveButton->setEnabled(false);
+    connect(m_grid, &AdvancedGrid::editCancelled, this, &SheetWindow::forgetCancelledEdit);
     placeControl(m_printButton, QStringLiteral("按钮2"), design.printGeometry);
     placeControl(m_previewButton, QStringLiteral("按钮1"), design.previewGeometry);
     // Along the bottom edge across the whole width; its part keeps the designed width.
@@ -95,9 +96,17 @@ void SheetWindow::confirmSaveSheet()
     m_grid->commitOpenEditor();
     if (programState().sheetDirty != 1)
         return;
-    if (messageBox(m_design.closingQuestion, MessageButtons::YesNo, MessageIcon::None, QStringLiteral("友情提示：")) !=
-        MessageResult::Yes)
+    switch (
+        messageBox(m_design.closingQuestion, MessageButtons::YesNo, MessageIcon::None, QStringLiteral("友情提示："))) {
+    case MessageResult::Yes:
+        break;
+    case MessageResult::No:
         return;
+    default:
+        // Only 否 throws the edits away; a question closed without an answer keeps the sheet open.
+        keepWindowOpen();
+        return;
+    }
     saveSheet();
     // A save that failed keeps the window, and what the user typed, open.
     if (programState().sheetDirty == 1)
@@ -108,6 +117,16 @@ void SheetWindow::markSheetDirty()
 {
     m_saveButton->setEnabled(true);
     programState().sheetDirty = 1;
+}
+
+void SheetWindow::forgetCancelledEdit()
+{
+    // The edit reported at its first keystroke changed nothing in the end; the sheet has unsaved
+    // edits only when it differs from what it loaded or stored.
+    if (shownBlocks() == m_storedBlocks) {
+        m_saveButton->setEnabled(false);
+        programState().sheetDirty = 0;
+    }
 }
 
 void SheetWindow::setUpSheetPrint(const QString& title, int titleSize, const std::array<int, 7>& pageParameters)

@@ -88,6 +88,7 @@ protected:
 private:
     // The values of each block's cells, in the order of the design's field cells.
     QVector<QStringList> shownBlocks() const;
+    void forgetCancelledEdit();
 
     SheetDesign m_design;
     // The blocks as the sheet last loaded or stored them: a block that still reads so is not written

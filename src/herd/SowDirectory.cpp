@@ -64,6 +64,7 @@ SowDirectory::SowDirectory(ReportListView* list1, ReportListView* list2, StatusB
         list->addColumn(QStringLiteral("序号"), 0);
         list->addColumn(QStringLiteral("编号"), 100);
         list->addColumn(QStringLiteral("母猪卡号"), 300);
+        list->setFillColumn(2);
         list->setRowHeight(22);
     }
     connect(m_list1, &ReportListView::gotFocus, this, &SowDirectory::onDirectoryList1Focused);

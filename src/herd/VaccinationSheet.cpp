@@ -109,6 +109,8 @@ void VaccinationSheet::setUpGrid(AdvancedGrid& grid)
     grid.gridSetColumnWidth(separatorColumn, separatorWidth);
     grid.gridSetCell(headerRow, 3, 1, dateColumnName);
     grid.gridSetCell(headerRow, 4, 1, doseColumnName);
+    // The headings are the grid's own: the user neither clears nor overtypes them.
+    grid.gridSetRangeFlag(GridRange{headerRow, 0, headerRow, 4}, true);
 }
 
 VaccinationSheet VaccinationSheet::readFrom(const Grids& grids)

@@ -179,6 +179,8 @@ PrintSettingsWindow::PrintSettingsWindow()
     m_previewButton =
         place(new QPushButton(QStringLiteral("打印预览"), this), QStringLiteral("打印预览"), 457, 333, 64, 24);
     m_cancelButton = place(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("取消"), 527, 333, 64, 24);
+    // The title is what a user fills in first.
+    m_titleEdit->setFocus();
 
     m_menu = new QMenu(QStringLiteral("右键菜单"), this);
     m_menu->setObjectName(QStringLiteral("右键菜单"));

@@ -31,6 +31,8 @@ public:
     PrintSettingsWindow();
 
     void created() override { initPrintSettingsWindow(); }
+    // Three columns: the column lists, the form, the colours with the buttons.
+    QList<int> tabColumnStarts() const override { return {118, 450}; }
 
     // Handlers.
     void initPrintSettingsWindow();

@@ -86,7 +86,6 @@ MainWindowLayout computeMainWindowLayout(int width, int height, int titleWidth, 
     const double h = height;
     MainWindowLayout l{};
     l.listWidth = truncated(w * 0.417);
-    l.cardNumberColumnWidth = truncated(w * 0.31);
     l.listHeight = truncated(h * 0.714);
     // The lists stand 80 pixels in from the edges while that leaves them apart; in a smaller window
     // both margins shrink alike, so the lists stay side by side with a gap between them and neither
@@ -258,7 +257,6 @@ void MainWindow::applyCompanyName()
     const QString name = programState().companyName;
     setWindowTitle(name + QStringLiteral("母猪管理系统"));
     m_titleLabel->setText(name + QStringLiteral("母猪目录"));
-    fitTitleLabel(m_titleLabel, 352, width() - 20, 29);
     if (m_trayIcon)
         m_trayIcon->setToolTip(name + QStringLiteral("母猪管理系统"));
     layoutMainWindow();
@@ -266,12 +264,15 @@ void MainWindow::applyCompanyName()
 
 void MainWindow::layoutMainWindow()
 {
+    // The title is fitted to the window's width first: a long company name must show whole in a
+    // smaller window and take its design size again in a larger one.
+    fitTitleLabel(m_titleLabel, 352, width() - 20, 29);
     const int buttonWidths[3] = {m_healthCareButton->width(), m_dewormingButton->width(), m_pigSalesButton->width()};
     const MainWindowLayout l = computeMainWindowLayout(width(), height(), m_titleLabel->width(), buttonWidths);
     m_list1->setGeometry(l.list1Left, l.listTop, l.listWidth, l.listHeight);
     m_list2->setGeometry(l.list2Left, l.listTop, l.listWidth, l.listHeight);
-    m_list1->setColumnWidth(2, l.cardNumberColumnWidth);
-    m_list2->setColumnWidth(2, l.cardNumberColumnWidth);
+    // Column 2 of each list fills the list's visible width by itself (the list's fill column):
+    // a set width of 31 % of the window would reach under the scroll bar and scroll sideways.
     m_titleLabel->move(l.titleLeft, l.titleTop);
     QPushButton* const buttons[3] = {m_healthCareButton, m_dewormingButton, m_pigSalesButton};
     for (int i = 0; i < 3; ++i)

@@ -19,7 +19,6 @@ struct MainWindowLayout
 {
     int listWidth;
     int listHeight;
-    int cardNumberColumnWidth;
     int list1Left;
     int list2Left;
     int listTop;

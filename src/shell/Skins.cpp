@@ -3,9 +3,16 @@
 #include "platform/Files.h"
 
 #include <QFile>
-#include <QLibrary>
+#include <QFileInfo>
 #include <cstdio>
 #include <vector>
+
+#if defined(Q_OS_LINUX)
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 // The kit's library, built with the program and carried inside it (generated at build time).
 extern const unsigned char skinLibraryImageBytes[];
@@ -70,38 +77,87 @@ void setSkinAttachCall(SkinAttachCall call)
     attachCall() = std::move(call);
 }
 
+bool isOwnSkinLibrary(const QString& path)
+{
+    const QByteArray image = skinLibraryImage();
+    const QFileInfo info(path);
+    // A file of another size is not ours, however large: no need to read it. A link is never ours.
+    if (info.isSymLink() || !info.isFile() || info.size() != image.size())
+        return false;
+    return readWholeFile(path) == image;
+}
+
 void ensureSkinLibrary()
 {
     const QString path = skinLibraryPath();
-    // A file already there is never replaced, whatever it holds.
-    if (fileExists(path))
+    if (isOwnSkinLibrary(path))
         return;
-    if (!writeWholeFile(path, skinLibraryImage()))
+    // Missing, left by another build, or anything else: replaced whole by the program's own image,
+    // readable by its owner only. A link in its place goes first: the write would follow it and
+    // overwrite whatever it points at.
+    if (QFileInfo(path).isSymLink())
+        QFile::remove(path);
+    if (!writeWholeFile(path, skinLibraryImage(), FileAccess::OwnerOnly))
         warn(QStringLiteral("cannot write the skin library %1").arg(path));
 }
 
+namespace {
+// Loads the carried image from memory, once per run, and gives its entry point. The file in the run
+// directory is never what runs: another user who can write that folder could swap it between a
+// check and the load. An anonymous memory file holds exactly the program's bytes, sealed against
+// writes, and the loader maps it through its descriptor. Never unloaded: the look it gives holds
+// for the rest of the run.
+SkinAttachEntry loadCarriedKit()
+{
+#if defined(Q_OS_LINUX)
+    static const SkinAttachEntry entry = []() -> SkinAttachEntry {
+        const int fd = memfd_create("sowfarm-skin", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (fd < 0) {
+            warn(QStringLiteral("cannot hold the skin library in memory"));
+            return nullptr;
+        }
+        const QByteArray image = skinLibraryImage();
+        qsizetype written = 0;
+        while (written < image.size()) {
+            const ssize_t n = ::write(fd, image.constData() + written, size_t(image.size() - written));
+            if (n <= 0)
+                break;
+            written += n;
+        }
+        if (written != image.size() ||
+            fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+            warn(QStringLiteral("cannot hold the skin library in memory"));
+            ::close(fd);
+            return nullptr;
+        }
+        const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(fd);
+        void* handle = dlopen(fdPath.constData(), RTLD_NOW | RTLD_LOCAL);
+        ::close(fd); // the loader keeps its own mapping
+        if (!handle) {
+            warn(QStringLiteral("cannot load the skin library: %1").arg(QString::fromLocal8Bit(dlerror())));
+            return nullptr;
+        }
+        auto* found = reinterpret_cast<SkinAttachEntry>(dlsym(handle, "SkinH_AttachRes"));
+        if (!found)
+            warn(QStringLiteral("the skin library has no entry point"));
+        return found;
+    }();
+    return entry;
+#else
+    warn(QStringLiteral("the skin library runs on Linux only"));
+    return nullptr;
+#endif
+}
+} // namespace
+
 void applySkin(int skinNumber)
 {
+    // The hidden file is kept as the program's own artefact; the kit itself runs from the carried
+    // bytes whatever the file holds or whether it could be written.
     ensureSkinLibrary();
-    const QString path = skinLibraryPath();
-    if (!fileExists(path))
-        return; // it could not be written: said once already
-    // Only our own library is run: a file of that name that anyone could have put there is left alone.
-    if (readWholeFile(path) != skinLibraryImage()) {
-        warn(QStringLiteral("%1 is not the program's skin library; it is left as it is and not loaded").arg(path));
+    const SkinAttachEntry entry = loadCarriedKit();
+    if (!entry)
         return;
-    }
-    // Never unloaded: the look it gives holds for the rest of the run.
-    QLibrary library(path);
-    if (!library.load()) {
-        warn(QStringLiteral("cannot load the skin library: %1").arg(library.errorString()));
-        return;
-    }
-    const auto entry = reinterpret_cast<SkinAttachEntry>(library.resolve("SkinH_AttachRes"));
-    if (!entry) {
-        warn(QStringLiteral("the skin library has no entry point: %1").arg(library.errorString()));
-        return;
-    }
 
     // The kit gets a copy of the skin's bytes of its own, freed once it has them.
     const QByteArray stored = skinBytes(skinNumber);

@@ -15,11 +15,14 @@ QByteArray skinBytes(int skinNumber);
 QByteArray skinLibraryImage();
 QString skinLibraryPath();
 
-// Writes the skin kit's library into the run directory unless a file of that name is there already.
+// Whether the file holds exactly the carried image.
+bool isOwnSkinLibrary(const QString& path);
+// Writes the skin kit's library into the run directory (owner-only, replaced atomically) whenever
+// the file there is missing or not the program's own.
 void ensureSkinLibrary();
 
-// Applies the program's skin number n to every window of the run. The kit is loaded only when the
-// library file holds exactly the carried image; otherwise the windows keep the desktop's look.
+// Applies the program's skin number n to every window of the run. The kit runs from the image the
+// program carries, never from the file in the run directory.
 void applySkin(int skinNumber);
 
 // The kit's entry point: skin bytes, their count, a password, hue, saturation, brightness.

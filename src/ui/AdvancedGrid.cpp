@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 #include "ui/DateBox.h"
 #include "ui/GridRenderer.h"
+#include "ui/MessageBox.h"
 #include "ui/PrintDialog.h"
 #include "ui/PrintPage.h"
 #include "ui/Printer.h"
@@ -18,6 +19,7 @@
 #include <QPrinter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 #include <memory>
 
@@ -51,12 +53,12 @@ QString withCrLf(QString text)
     return text;
 }
 
-// The date editor's state beyond its date: whether the user asked for the cell to be emptied,
-// whether the grid opened it by itself as Tab moved on, and whether the user did anything in it at
-// all (typed, picked a date, confirmed with Enter).
+// The date editor's state beyond its date: whether the user asked for the cell to be emptied, and
+// whether the user gave a date at all (typed digits, picked a day, stepped the date). The editor
+// opens on today's date when the cell is empty; that date alone is no answer of the user's.
 const char* const clearedProperty = "gridDateCleared";
-const char* const passedProperty = "gridDatePassedThrough";
 const char* const touchedProperty = "gridDateTouched";
+const char* const openedOnProperty = "gridDateOpenedOn";
 // Set once an editor's content has changed, so that only its first change is reported.
 const char* const changedProperty = "gridEditorChanged";
 } // namespace
@@ -73,7 +75,10 @@ public:
         if (m_grid->columnFormat(index.column()) == DateFormatCode) {
             auto* editor = new DateBox(parent);
             editor->setFrame(false);
-            connect(editor, &QDateEdit::dateChanged, editor, [this, editor] {
+            connect(editor, &QDateEdit::dateChanged, editor, [this, editor](const QDate& date) {
+                // The editor repeats its date when Enter is pressed: that gives no date of the user's.
+                if (date == editor->property(openedOnProperty).toDate())
+                    return;
                 editor->setProperty(touchedProperty, true);
                 reportFirstChange(editor);
             });
@@ -104,14 +109,14 @@ public:
             // unless Tab opened it and the user left it untouched.
             const QDateTime value = textToDateTime(text);
             dateEdit->setValue(value.isValid() ? value : now());
+            dateEdit->setProperty(openedOnProperty, dateEdit->date());
             dateEdit->setProperty(clearedProperty, false);
-            dateEdit->setProperty(passedProperty, m_grid->m_openingByTab);
             dateEdit->setProperty(touchedProperty, false);
         } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(editor)) {
             textEdit->setPlainText(withLineFeeds(text));
-            // Typing on the cell replaces its text, as a line editor's selected text is replaced;
-            // opening the editor otherwise continues the text.
-            if (m_grid->m_editingByTyping)
+            // Typing on the cell replaces its text, and so does typing in a cell that Tab reached, as a
+            // line editor's selected text is replaced; opening the editor otherwise continues the text.
+            if (m_grid->m_editingByTyping || m_grid->m_openingByTab)
                 textEdit->selectAll();
             else
                 textEdit->moveCursor(QTextCursor::End);
@@ -125,16 +130,16 @@ public:
         // An edit whose first change was reported already is not reported a second time.
         const bool reported = editor->property(changedProperty).toBool();
         if (auto* dateEdit = qobject_cast<DateBox*>(editor)) {
-            // Tab opens the next cell's editor by itself; on an empty cell it shows today's date only
-            // as a start, so passing through (Tab again, a click elsewhere, a save while it is open)
-            // records no date that the user did not give.
-            if (dateEdit->property(passedProperty).toBool() && !dateEdit->property(touchedProperty).toBool() &&
-                m_grid->gridCell(index.row(), index.column()).isEmpty())
-                return;
-            if (dateEdit->property(clearedProperty).toBool())
+            if (dateEdit->property(clearedProperty).toBool()) {
                 m_grid->storeUserText(index.row(), index.column(), QString(), reported);
-            else
-                m_grid->storeUserText(index.row(), index.column(), toText(dateEdit->value()), reported);
+            } else if (const std::optional<QDate> shown = dateEdit->shownDate(); !shown) {
+                // A date typed halfway is no date: the cell keeps what it held, and the user learns why.
+                m_grid->refuseDate(dateEdit->text());
+            } else if (dateEdit->property(touchedProperty).toBool()) {
+                // Opening the editor and leaving it (a click elsewhere, Tab, Enter, a save while it is
+                // open) records no date that the user did not give.
+                m_grid->storeUserText(index.row(), index.column(), toText(QDateTime(*shown, QTime(0, 0))), reported);
+            }
         } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(editor)) {
             // A text left as it was keeps its own line ends.
             const QString text = textEdit->toPlainText();
@@ -165,11 +170,32 @@ protected:
 
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        if (auto* textEdit = qobject_cast<QPlainTextEdit*>(object); textEdit && event->type() == QEvent::KeyPress) {
+            // Tab and Shift+Tab move on from a multi-line cell as from any other; Enter stays the new line.
+            const auto* keyEvent = static_cast<QKeyEvent*>(event);
+            if ((keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) &&
+                !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                const bool back = keyEvent->key() == Qt::Key_Backtab || (keyEvent->modifiers() & Qt::ShiftModifier);
+                emit commitData(textEdit);
+                emit closeEditor(textEdit, back ? EditPreviousItem : EditNextItem);
+                return true;
+            }
+        }
         if (auto* dateEdit = qobject_cast<DateBox*>(object); dateEdit && event->type() == QEvent::KeyPress) {
             const auto* keyEvent = static_cast<QKeyEvent*>(event);
             const int key = keyEvent->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || !keyEvent->text().trimmed().isEmpty())
+            // A digit typed gives a date, even one equal to the date the editor opened on.
+            if (keyEvent->text().size() == 1 && keyEvent->text().front().isDigit())
                 dateEdit->setProperty(touchedProperty, true);
+            const bool leaving =
+                key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            if (leaving && !dateEdit->shownDate()) {
+                // Half a date stays in the editor for the user to finish, or to drop with Escape.
+                QToolTip::showText(
+                    dateEdit->mapToGlobal(QPoint(0, dateEdit->height())),
+                    QStringLiteral("“%1”不是日期：请把日期输完整，或按 Esc 放弃。").arg(dateEdit->text()), dateEdit);
+                return true;
+            }
             if (key == Qt::Key_Delete) {
                 // Delete empties the date cell: the editor itself cannot show "no date".
                 dateEdit->setProperty(clearedProperty, true);
@@ -229,6 +255,14 @@ QTableWidgetItem* AdvancedGrid::cellItem(int row, int column)
         applyLineInput(cell);
     }
     return cell;
+}
+
+bool AdvancedGrid::isCoveredByMerge(int row, int column) const
+{
+    return std::any_of(m_merges.cbegin(), m_merges.cend(), [&](const GridRange& merge) {
+        return row >= merge.firstRow && row <= merge.lastRow && column >= merge.firstColumn &&
+               column <= merge.lastColumn && (row != merge.firstRow || column != merge.firstColumn);
+    });
 }
 
 bool AdvancedGrid::isDividingLine(int row, int column) const
@@ -443,17 +477,73 @@ QString AdvancedGrid::cellDisplayText(int row, int column) const
 
 void AdvancedGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (state() != EditingState && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+    if (state() == EditingState) {
+        QTableWidget::keyPressEvent(event);
+        return;
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
         // Clearing empties every selected cell that the user may edit, as one edit each.
         const QModelIndexList selected = selectedIndexes();
+        bool clearable = false;
         for (const QModelIndex& index : selected) {
-            if (!cellLocked(index.row(), index.column()))
+            if (!cellLocked(index.row(), index.column())) {
+                clearable = true;
                 storeUserText(index.row(), index.column(), QString());
+            }
         }
+        event->accept();
+        if (!selected.isEmpty() && !clearable)
+            tellLocked();
+        return;
+    }
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // Tab walks the cells the user may edit; past the last one it leaves the grid for the
+        // window's next control, as Shift+Tab does before the first.
+        const QModelIndex next = moveCursor(key == Qt::Key_Tab ? MoveNext : MovePrevious, event->modifiers());
+        if (!next.isValid()) {
+            event->ignore();
+            return;
+        }
+        setCurrentIndex(next);
         event->accept();
         return;
     }
+    const QModelIndex current = currentIndex();
+    const bool typing = !event->text().isEmpty() && event->text().front().isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typing && current.isValid() && cellLocked(current.row(), current.column())) {
+        // A key typed on a heading or label is not dropped without a word.
+        event->accept();
+        tellLocked();
+        return;
+    }
     QTableWidget::keyPressEvent(event);
+}
+
+QModelIndex AdvancedGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action != MoveNext && action != MovePrevious)
+        return QTableWidget::moveCursor(action, modifiers);
+    // The cells in reading order, a merged cell at its top-left corner; headings, labels and
+    // dividing lines are passed over, and there is nothing beyond the last cell or before the first.
+    const QModelIndex current = currentIndex();
+    const int cells = rowCount() * columnCount();
+    const int step = action == MoveNext ? 1 : -1;
+    for (int at = current.isValid() ? current.row() * columnCount() + current.column() + step
+                                    : (step > 0 ? 0 : cells - 1);
+         at >= 0 && at < cells; at += step) {
+        const int row = at / columnCount();
+        const int column = at % columnCount();
+        if (isDividingLine(row, column) || cellLocked(row, column) || isRowHidden(row) || isColumnHidden(column))
+            continue;
+        const QModelIndex index = model()->index(row, column);
+        if (isCoveredByMerge(row, column) || !(index.flags() & Qt::ItemIsEnabled))
+            continue;
+        return index;
+    }
+    return {};
 }
 
 QWidget* AdvancedGrid::openEditor() const
@@ -476,14 +566,53 @@ void AdvancedGrid::commitOpenEditor()
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    // Before the save or print that asked goes on.
+    tellRefusedDate();
 }
 
 void AdvancedGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    // With Tab the view moves on and opens the next cell's editor from here.
-    m_openingByTab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
-    QTableWidget::closeEditor(editor, hint);
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    const bool byTab = forward || hint == QAbstractItemDelegate::EditPreviousItem;
+    // Tab in the last cell, or Shift+Tab in the first, goes on to the window's next control.
+    const bool leaving = byTab && !moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier).isValid();
+    // An edit given up with Escape stored nothing: the change it reported is taken back.
+    const bool cancelled =
+        hint == QAbstractItemDelegate::RevertModelCache && editor->property(changedProperty).toBool();
+    // Otherwise with Tab the view moves on and opens the next cell's editor from here.
+    m_openingByTab = byTab && !leaving;
+    QTableWidget::closeEditor(editor, leaving ? QAbstractItemDelegate::NoHint : hint);
     m_openingByTab = false;
+    if (leaving)
+        QWidget::focusNextPrevChild(forward);
+    if (cancelled)
+        emit editCancelled();
+}
+
+QString AdvancedGrid::notADateText(const QString& typed)
+{
+    return QStringLiteral("“%1”不是日期，这一格保持原来的内容。").arg(typed);
+}
+
+void AdvancedGrid::refuseDate(const QString& typed)
+{
+    // Said once the editor has closed: a box in the middle of the view's own closing would cut in.
+    m_refusedDate = typed;
+    QMetaObject::invokeMethod(this, &AdvancedGrid::tellRefusedDate, Qt::QueuedConnection);
+}
+
+void AdvancedGrid::tellRefusedDate()
+{
+    if (m_refusedDate.isNull())
+        return;
+    const QString typed = std::exchange(m_refusedDate, QString());
+    messageBox(notADateText(typed), MessageButtons::Ok, MessageIcon::Information, QStringLiteral("提示"));
+}
+
+void AdvancedGrid::tellLocked()
+{
+    messageBox(QStringLiteral("表格的标题和标签不能修改。"), MessageButtons::Ok, MessageIcon::Information,
+               QStringLiteral("提示"));
 }
 
 bool AdvancedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

@@ -92,6 +92,9 @@ public:
     // question or a print sees what the user typed even when the user has not left the cell.
     void commitOpenEditor();
 
+    // What the user is told of a date typed halfway, which the cell does not take.
+    static QString notADateText(const QString& typed);
+
     // What the renderer reads.
     const QList<GridRange>& merges() const { return m_merges; }
     const QList<QPair<int, int>>& rowsKeptTogether() const { return m_keptTogether; }
@@ -114,6 +117,9 @@ signals:
     // The user changed a cell: typing, the date editor, clearing. Raised once per edit, already at
     // the first change in an open editor, before the editor is left. Never raised by gridSetCell.
     void cellEdited();
+    // An edit whose first change cellEdited reported was given up with Escape: the cell holds what
+    // it held before the editor opened.
+    void editCancelled();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -122,6 +128,8 @@ protected:
     // cursor where it is.
     void keyboardSearch(const QString&) override {}
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Tab and Shift+Tab stop only at cells the user may edit.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     friend class AdvancedGridDelegate;
@@ -130,12 +138,17 @@ private:
     // Rows and columns this thin are dividing lines, which take no input.
     static constexpr int dividingLineSize = 2;
     bool isDividingLine(int row, int column) const;
+    // Inside a merged range but not its top-left cell, which stands for the range.
+    bool isCoveredByMerge(int row, int column) const;
     void applyLineInput(QTableWidgetItem* cell);
     void applyLineInput(const GridRange& range);
     QWidget* openEditor() const;
     bool clampRange(GridRange& range) const;
     template <class F> void forEachCell(GridRange range, F&& apply);
     void storeUserText(int row, int column, const QString& text, bool editReported = false);
+    void refuseDate(const QString& typed);
+    void tellRefusedDate();
+    void tellLocked();
 
     QList<GridRange> m_merges;
     QList<QPair<int, int>> m_keptTogether;
@@ -146,5 +159,7 @@ private:
     bool m_editingByTyping = false;
     // While Tab closes one editor and the view opens the next cell's.
     bool m_openingByTab = false;
+    // A date typed halfway that an editor closed on, not yet told to the user.
+    QString m_refusedDate;
     GridPageSetup m_pageSetup;
 };

@@ -10,10 +10,13 @@ ColorPicker::ColorPicker(QWidget* parent) : QPushButton(parent)
 
 void ColorPicker::setColor(int color)
 {
+    const int previous = m_color;
     m_color = color & 0xFFFFFF;
     setStyleSheet(QStringLiteral("QPushButton { background-color: #%1; border: 1px solid gray; }"
                                  "QPushButton:disabled { border: 1px solid lightgray; }")
                       .arg(m_color, 6, 16, QLatin1Char('0')));
+    if (m_color != previous)
+        emit colorChanged(m_color);
 }
 
 void ColorPicker::pick()

@@ -13,6 +13,9 @@ public:
     int color() const { return m_color; }
     void setColor(int color);
 
+signals:
+    void colorChanged(int color);
+
 private:
     void pick();
 

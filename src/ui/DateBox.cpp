@@ -25,14 +25,28 @@ void DateBox::setValue(const QDateTime& value)
         setDate(value.date());
 }
 
+bool DateBox::showsWholeDate() const
+{
+    return lineEdit()->text() == textFromDateTime(dateTime());
+}
+
+std::optional<QDate> DateBox::shownDate() const
+{
+    if (showsWholeDate())
+        return date();
+    const QDate shown = textToDateTime(lineEdit()->text()).date();
+    if (shown.isValid() && shown >= minimumDate() && shown <= maximumDate())
+        return shown;
+    return std::nullopt;
+}
+
 void DateBox::keyPressEvent(QKeyEvent* event)
 {
     // A digit typed with nothing selected overwrites the part (year, month, day) under the cursor;
     // the box itself would take digits only into a selected part and ignore them otherwise. While
     // a part is half typed the box shows more than its date, and the next digit goes on with it.
     const QString typed = event->text();
-    if (typed.size() == 1 && typed.front().isDigit() && !lineEdit()->hasSelectedText() &&
-        lineEdit()->text() == textFromDateTime(dateTime()))
+    if (typed.size() == 1 && typed.front().isDigit() && !lineEdit()->hasSelectedText() && showsWholeDate())
         setSelectedSection(currentSection());
     QDateEdit::keyPressEvent(event);
 }

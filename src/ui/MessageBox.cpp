@@ -58,7 +58,10 @@ MessageResult messageBox(const QString& text, MessageButtons buttons, MessageIco
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
     case MessageButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        // Left to itself the box takes Escape and its close button for 否. A hidden 取消 takes them
+        // instead: only a press of 否 is that answer.
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.button(QMessageBox::Cancel)->hide();
         break;
     }
     const std::pair<QMessageBox::StandardButton, QString> captions[] = {
@@ -90,9 +93,7 @@ MessageResult messageBox(const QString& text, MessageButtons buttons, MessageIco
     case QMessageBox::No:
         return MessageResult::No;
     default:
-        return buttons == MessageButtons::YesNo ? MessageResult::No
-               : buttons == MessageButtons::Ok  ? MessageResult::Ok
-                                                : MessageResult::Cancel;
+        return buttons == MessageButtons::Ok ? MessageResult::Ok : MessageResult::Cancel;
     }
 }
 

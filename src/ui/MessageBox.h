@@ -7,7 +7,8 @@ enum class MessageButtons { Ok, OkCancel, YesNo };
 enum class MessageIcon { None, Error, Information };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
-// The one way a handler talks to the user: a modal box; gives the button pressed.
+// The one way a handler talks to the user: a modal box; gives the button pressed. A box closed
+// without an answer (Escape, the frame's close button) gives Cancel, also when it offers 是 and 否.
 MessageResult messageBox(const QString& text, MessageButtons buttons = MessageButtons::Ok,
                          MessageIcon icon = MessageIcon::None, const QString& title = QString());
 

@@ -214,12 +214,23 @@ Qt::Alignment ReportListView::columnAlignment(int column) const
 
 void ReportListView::setColumnWidth(int column, int width)
 {
-    if (column < 0 || column >= columnCount())
+    if (column < 0 || column >= columnCount() || column == m_fillColumn)
         return;
     // A width of 0 hides the column, as the record id column is hidden.
     header()->setSectionHidden(column, width <= 0);
     if (width > 0)
         header()->resizeSection(column, width);
+}
+
+void ReportListView::setFillColumn(int column)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_fillColumn = column;
+    header()->setSectionHidden(column, false);
+    header()->setSectionResizeMode(column, QHeaderView::Stretch);
+    // Nothing lies beyond the visible width: a click never shifts the list sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void ReportListView::clear()

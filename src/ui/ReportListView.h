@@ -37,6 +37,9 @@ public:
     int columnWidth(int column) const;
     Qt::Alignment columnAlignment(int column) const;
     void setColumnWidth(int column, int width);
+    // Makes `column` take whatever width the other columns leave in the visible width beside the
+    // vertical scroll bar, so the list never scrolls sideways; its own width is then not set.
+    void setFillColumn(int column);
 
     // Rows: delete all; append a row with its item text (column 0), giving its number; texts.
     void clear();
@@ -73,6 +76,7 @@ protected:
 private:
     ReportListModel* m_model;
     int m_rowHeight = 22;
+    int m_fillColumn = -1;
 };
 
 // The beginning of `text` that a cell `width` pixels wide can show, with a little more for the cell to

@@ -2,10 +2,13 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -14,6 +17,7 @@
 
 namespace {
 const char* const destroyedProperty = "sowfarmDestroyed";
+const char* const fittedAreaName = "fittedArea";
 
 // Sees the user closing a loaded window, so that its willBeDestroyed handler runs exactly once.
 class CloseWatcher : public QObject
@@ -73,6 +77,7 @@ void prepareWindow(QWidget* window, LoadableWindow* loadable, WindowMode mode)
 
 void showLoadedWindow(QWidget* window)
 {
+    fitToAvailableScreen(window);
     // A window that is shown for the first time comes up on top.
     window->show();
     window->activateWindow();
@@ -87,6 +92,57 @@ bool isDestroyed(const QWidget* window)
 QWidget* modalOwner()
 {
     return QApplication::activeModalWidget();
+}
+
+namespace {
+// The frame is not known before the desktop has drawn it: what a desktop's frame usually takes, a
+// title bar and thin borders.
+constexpr QMargins usualFrame(4, 30, 4, 4);
+} // namespace
+
+QRect windowRoom(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    return screen ? screen->availableGeometry().marginsRemoved(usualFrame) : QRect();
+}
+
+void fitToAvailableScreen(QWidget* window)
+{
+    // Only a window of fixed size: any other the user or the desktop sizes.
+    if (window->minimumSize() != window->maximumSize() || window->findChild<QScrollArea*>(fittedAreaName))
+        return;
+    if (!window->screen())
+        return;
+    const QRect available = windowRoom(window);
+    const QSize design = window->size();
+    const QSize fitted = design.boundedTo(available.size());
+    if (fitted != design) {
+        // The design's controls stand on a canvas of the design size that scrolls inside the window,
+        // so every button can still be reached.
+        auto* area = new QScrollArea(window);
+        area->setObjectName(QString::fromLatin1(fittedAreaName));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setFocusPolicy(Qt::NoFocus);
+        auto* canvas = new QWidget;
+        canvas->setFixedSize(design);
+        area->setWidget(canvas);
+        for (QObject* child : window->children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (control && control != area && !control->isWindow())
+                control->setParent(canvas);
+        }
+        window->setFixedSize(fitted);
+        area->setGeometry(0, 0, fitted.width(), fitted.height());
+        area->lower();
+    }
+    // The whole window on the screen: moved in where it would reach beyond it.
+    // pos() is where the frame begins.
+    const QPoint at(std::clamp(window->x(), available.left() - usualFrame.left(),
+                               available.right() - fitted.width() + 1 - usualFrame.left()),
+                    std::clamp(window->y(), available.top() - usualFrame.top(),
+                               available.bottom() - fitted.height() + 1 - usualFrame.top()));
+    if (at != window->pos())
+        window->move(at);
 }
 
 void setUpWindowFrame(QWidget* window, const QString& name, const QString& caption, const QSize& size,
@@ -188,7 +244,7 @@ QList<TabStop> inReadingOrder(QList<TabStop> stops)
 }
 } // namespace
 
-void orderTabByPosition(QWidget* window)
+void orderTabByPosition(QWidget* window, const QList<int>& columnStarts)
 {
     // The controls Tab stops at: a control made of inner widgets (a date box, a grid) counts once;
     // a tab control is a container whose tab bar and pages' controls are stops of their own.
@@ -219,9 +275,42 @@ void orderTabByPosition(QWidget* window)
         if (isStop(widget))
             groups[pageOf(widget)].append({widget, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
     }
+    // The window's own controls, column by column; a control belongs to the column its left edge
+    // stands in. Down a column a group box is read whole, where it stands, before what follows it.
+    const auto inColumns = [window, &columnStarts](const QList<TabStop>& stops) {
+        if (columnStarts.isEmpty())
+            return inReadingOrder(stops);
+        QHash<QWidget*, QList<TabStop>> boxed; // the stops of each group box of the window
+        QList<TabStop> units;
+        for (const TabStop& stop : stops) {
+            QWidget* outer = stop.widget;
+            while (outer->parentWidget() && outer->parentWidget() != window)
+                outer = outer->parentWidget();
+            auto* box = qobject_cast<QGroupBox*>(outer);
+            if (!box || box == stop.widget) {
+                units.append(stop);
+                continue;
+            }
+            if (!boxed.contains(box))
+                units.append({box, box->geometry()});
+            boxed[box].append(stop);
+        }
+        QList<QList<TabStop>> columns(columnStarts.size() + 1);
+        for (const TabStop& unit : units) {
+            const auto column = std::count_if(columnStarts.begin(), columnStarts.end(),
+                                              [&unit](int start) { return unit.rect.left() >= start; });
+            columns[column].append(unit);
+        }
+        QList<TabStop> ordered;
+        for (const QList<TabStop>& column : columns) {
+            for (const TabStop& unit : inReadingOrder(column))
+                ordered += boxed.contains(unit.widget) ? inReadingOrder(boxed.value(unit.widget)) : QList{unit};
+        }
+        return ordered;
+    };
     QList<QWidget*> chain;
     const std::function<void(QWidget*)> appendGroup = [&](QWidget* page) {
-        for (const TabStop& stop : inReadingOrder(groups.value(page))) {
+        for (const TabStop& stop : page ? inReadingOrder(groups.value(page)) : inColumns(groups.value(page))) {
             chain.append(stop.widget);
             auto* tabs = qobject_cast<QTabWidget*>(stop.widget->parentWidget());
             if (tabs && qobject_cast<QTabBar*>(stop.widget)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
 #include <QWidget>
 #include <utility>
 
@@ -19,6 +20,10 @@ public:
     virtual void willBeDestroyed() {}
     // A window whose design hides it is not shown by loadWindow.
     virtual bool shownAtLoad() const { return true; }
+    // Where a window's controls stand in columns, the left edges (in window coordinates) at which
+    // its second, third, ... column begin: Tab then runs down each column in turn. None: the
+    // window is read row by row.
+    virtual QList<int> tabColumnStarts() const { return {}; }
 
     // Asked by willBeDestroyed when the user's closing must not go on, so that nothing typed is
     // lost (a save that failed); the window then stays open. The program's destroyWindow always
@@ -45,7 +50,7 @@ template <class W, class... Args> W* loadWindow(WindowMode mode, Args&&... args)
     auto* window = new W(std::forward<Args>(args)...);
     detail::prepareWindow(window, window, mode);
     window->created();
-    orderTabByPosition(window);
+    orderTabByPosition(window, window->tabColumnStarts());
     if (window->shownAtLoad() && !detail::isDestroyed(window))
         detail::showLoadedWindow(window);
     return window;
@@ -58,6 +63,13 @@ QWidget* modalOwner();
 // (50, 50) unless the design says otherwise.
 void setUpWindowFrame(QWidget* window, const QString& name, const QString& caption, const QSize& size,
                       const QPoint& position = QPoint(50, 50));
+// A fixed-size window larger than the free room of its screen: shrunk to fit, its controls
+// scrolling inside it; and moved in where it would reach beyond the screen. Run by
+// loadWindow before a window first shows.
+void fitToAvailableScreen(QWidget* window);
+// The room a window's inside may take on its screen: the screen's free area less what a desktop's
+// frame usually takes around it.
+QRect windowRoom(const QWidget* window);
 // A title label whose text has grown (a long company name in front of it) shows all of it: the
 // label widens about its middle from its design width up to `maxWidth`, and beyond that its font
 // shrinks from the design size until the text fits.
@@ -69,8 +81,9 @@ void placeControl(QWidget* control, const QString& name, const QRect& geometry);
 void makePasswordInput(QLineEdit* edit);
 
 // Gives the window's controls the Tab order of reading: left to right along a row, rows from top
-// to bottom.
-void orderTabByPosition(QWidget* window);
+// to bottom. With column starts, the window's own controls are read one column after the other,
+// each column so.
+void orderTabByPosition(QWidget* window, const QList<int>& columnStarts = {});
 
 // Runs the window's willBeDestroyed handler, closes it and frees it once control returns to the
 // event loop.

@@ -84,7 +84,8 @@ TEST_P(CareSheetWindowTest, FormAndTwelveBlocksAsDrawn)
 {
     SheetWindow* w = open();
     EXPECT_EQ(w->windowTitle(), sheet().caption);
-    EXPECT_EQ(w->size(), QSize(800, 600));
+    // Its design size, or as much as the screen has room for (the test screen is 800 x 600).
+    EXPECT_EQ(w->size(), QSize(800, 600).boundedTo(windowRoom(w).size()));
     EXPECT_EQ(grid(w).geometry(), QRect(0, 0, 795, 500));
     EXPECT_FALSE(saveButton(w)->isEnabled());
     EXPECT_EQ(statusText(w), sheet().statusText);
@@ -213,6 +214,8 @@ TEST_P(CareSheetWindowTest, DirtyFlagAndClosingQuestion)
         {"yes saves", true, false, MessageResult::Yes, {sheet().closingQuestion, "保存成功"}, 12},
         {"no does not", true, false, MessageResult::No, {sheet().closingQuestion}, 0},
         {"saved before", true, true, MessageResult::Yes, {"保存成功"}, 12},
+        // Escape or the box's close button: the sheet stays open as typed.
+        {"closed without answer", true, false, MessageResult::Cancel, {sheet().closingQuestion}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,7 +241,49 @@ TEST_P(CareSheetWindowTest, DirtyFlagAndClosingQuestion)
             EXPECT_EQ(boxes.first().title, "友情提示：");
         }
         EXPECT_EQ(rowCount(sheet().table), c.expectedRows);
+        if (c.answer == MessageResult::Cancel) {
+            ASSERT_TRUE(w->isVisible());
+            EXPECT_EQ(grid(w).gridCell(3, 1), "驱虫前空腹");
+            EXPECT_EQ(programState().sheetDirty, 1);
+            answers = {MessageResult::No};
+            closeWindow(w);
+            EXPECT_EQ(boxTexts().size(), 2);
+        }
+        EXPECT_EQ(findWindow<SheetWindow>(), nullptr);
     }
+}
+
+// The labels are the sheet's own. Tab goes from value to value, over the labels and the dividing
+// rows, also out of the multi-line cells, and stores no TAB; Enter still starts a new line.
+TEST_P(CareSheetWindowTest, LabelsStayAndTabMovesFromValueToValue)
+{
+    SheetWindow* w = open();
+    AdvancedGrid& g = grid(w);
+    g.setCurrentCell(2, 0);
+    pressKey(&g, Qt::Key_Delete);
+    pressKey(&g, Qt::Key_unknown, "x");
+    EXPECT_EQ(g.gridCell(2, 0), sheet().labels[0]);
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(programState().sheetDirty, 0);
+
+    clickCell(g, 3, 1);
+    pressKey(&g, Qt::Key_unknown, "甲");
+    pressKey(openGridEditor(g), Qt::Key_Return, "\r");
+    pressKey(openGridEditor(g), Qt::Key_unknown, "乙");
+    pressKey(openGridEditor(g), Qt::Key_Tab);
+    EXPECT_EQ(std::pair(g.currentRow(), g.currentColumn()), std::pair(4, 1));
+    pressKey(openGridEditor(g), Qt::Key_Tab);
+    EXPECT_EQ(std::pair(g.currentRow(), g.currentColumn()), std::pair(6, 1));
+    pressKey(openGridEditor(g), Qt::Key_unknown, "丙");
+    pressKey(openGridEditor(g), Qt::Key_Backtab);
+    pressKey(openGridEditor(g), Qt::Key_Backtab);
+    EXPECT_EQ(std::pair(g.currentRow(), g.currentColumn()), std::pair(3, 1));
+    g.commitOpenEditor();
+    EXPECT_EQ(g.gridCell(3, 1), "甲\r\n乙");
+    EXPECT_EQ(g.gridCell(6, 1), "丙");
+    click(w, "按钮3");
+    EXPECT_EQ(storedBlock(1)[2], "甲\r\n乙");
+    EXPECT_EQ(storedBlock(2)[0], "丙");
 }
 
 TEST_P(CareSheetWindowTest, PrintRunsOverPagesWithTitleAndTexts)

@@ -58,7 +58,8 @@ TEST_F(ProductionSheetWindowTest, FormStatusAndPrintSettingsNameTheCard)
 {
     ProductionSheetWindow* w = open("A-017");
     EXPECT_EQ(w->windowTitle(), "母猪生产情况");
-    EXPECT_EQ(w->size(), QSize(880, 700));
+    // Its design size, or as much as the screen has room for (the test screen is 800 x 600).
+    EXPECT_EQ(w->size(), QSize(880, 700).boundedTo(windowRoom(w).size()));
     EXPECT_EQ(grid(w).geometry(), QRect(0, 0, 875, 600));
     EXPECT_EQ(saveButton(w)->text(), "保 存");
     EXPECT_EQ(button(w, "按钮2")->text(), "打印");
@@ -254,6 +255,8 @@ TEST_F(ProductionSheetWindowTest, ClosingAsksOnlyAfterUnsavedEdits)
         {"clean", false, MessageResult::Yes, {}, 0},
         {"yes saves", true, MessageResult::Yes, {"是否需要保存生产情况?", "保存成功"}, 10},
         {"no does not", true, MessageResult::No, {"是否需要保存生产情况?"}, 0},
+        // Escape or the box's close button: the sheet stays open as typed.
+        {"closed without answer", true, MessageResult::Cancel, {"是否需要保存生产情况?"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,8 +273,60 @@ TEST_F(ProductionSheetWindowTest, ClosingAsksOnlyAfterUnsavedEdits)
             EXPECT_EQ(boxes.first().title, "友情提示：");
         }
         EXPECT_EQ(rowCount("A-017"), c.expectedRows);
+        if (c.answer == MessageResult::Cancel) {
+            ASSERT_EQ(findWindow<ProductionSheetWindow>(), w);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(grid(w).gridCell(2, 3), "2026-04-01");
+            EXPECT_EQ(programState().sheetDirty, 1);
+            EXPECT_TRUE(saveButton(w)->isEnabled());
+            // Asked again on the next close; 否 now closes it.
+            answers = {MessageResult::No};
+            closeWindow(w);
+            EXPECT_EQ(boxTexts().size(), 2);
+        }
         EXPECT_EQ(findWindow<ProductionSheetWindow>(), nullptr);
     }
+}
+
+// Tab walks a block's values and its evaluation, never a label, and the blocks one after the other;
+// after the last evaluation it goes on to the buttons. A key typed on a label is answered.
+TEST_F(ProductionSheetWindowTest, TabWalksTheValuesAndLeavesForTheButtons)
+{
+    ProductionSheetWindow* w = open("A-017");
+    AdvancedGrid& g = grid(w);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    g.setFocus();
+    clickCell(g, 2, 0);
+    QList<std::pair<int, int>> stops;
+    for (int i = 0; i < 80 && QApplication::focusWidget() &&
+                    (QApplication::focusWidget() == &g || QApplication::focusWidget()->parentWidget() == g.viewport());
+         ++i) {
+        stops.append({g.currentRow(), g.currentColumn()});
+        QWidget* editor = openGridEditor(g);
+        pressKey(editor ? editor : &g, Qt::Key_Tab);
+    }
+    QList<std::pair<int, int>> expected;
+    for (int x = 0; x < 60; x += 6) {
+        for (int column = 0; column < 6; ++column)
+            expected.append({x + 2, column});
+        expected.append({x + 3, 1});
+    }
+    EXPECT_EQ(stops, expected);
+    EXPECT_EQ(QApplication::focusWidget(), button(w, "按钮1"));
+    EXPECT_EQ(programState().sheetDirty, 0);
+
+    // The label "胎次 / 评估" and the headings keep their texts whatever is typed on them.
+    for (const auto& [row, column] : {std::pair{9, 0}, {6, 1}, {7, 2}}) {
+        const QString label = g.gridCell(row, column);
+        boxes.clear();
+        g.setCurrentCell(row, column);
+        pressKey(&g, Qt::Key_unknown, "x");
+        pressKey(&g, Qt::Key_Delete);
+        EXPECT_EQ(g.gridCell(row, column), label);
+        EXPECT_EQ(boxTexts(), QStringList(2, "表格的标题和标签不能修改。"));
+    }
+    EXPECT_EQ(programState().sheetDirty, 0);
 }
 
 TEST_F(ProductionSheetWindowTest, PrintShowsTheCardNumberAndTheSheet)

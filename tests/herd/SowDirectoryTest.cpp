@@ -332,23 +332,41 @@ TEST_F(SowDirectoryTest, ProductionSheetOfTheCurrentRow)
 }
 
 // A query window opens where it hides none of the directory's first rows: beside the main window
-// or under it where the screen has room, else over the main window's lower right corner.
-TEST(QueryWindowPlacement, KeepsTheDirectoryInSight)
+// or under it where the screen has room, else over the main window's lower part; never over the clock
+// or the other query window.
+TEST(QueryWindowPlacement, KeepsTheDirectoryTheClockAndTheOtherQueryInSight)
 {
     const QRect mainFrame(0, 0, 1003, 745);
+    const QRect clock(703, 722, 300, 20);
     const QSize query(395, 135);
+    const QRect maximised(0, 0, 1280, 1000);
+    const QRect maximisedClock(980, 976, 300, 20);
     const struct
     {
-        QRect screen;
-        QPoint expected;
+        const char* what;
+        QRect owner, screen, clock;
+        QPoint first, second;
     } cases[] = {
-        {QRect(0, 0, 1920, 1080), QPoint(1010, 60)}, // beside, level with the lists
-        {QRect(0, 0, 1280, 1024), QPoint(80, 752)},  // under, below list 1
-        {QRect(0, 0, 1024, 768), QPoint(599, 601)},  // no room outside: the lower right corner
+        {"beside, level with the lists, one under the other", mainFrame, QRect(0, 0, 1920, 1080), clock,
+         QPoint(1010, 60), QPoint(1010, 203)},
+        {"under, below list 1, side by side", mainFrame, QRect(0, 0, 1280, 1024), clock, QPoint(80, 752),
+         QPoint(483, 752)},
+        {"no room outside: low at the right above the clock, then at the left", mainFrame, QRect(0, 0, 1024, 768),
+         clock, QPoint(600, 579), QPoint(8, 602)},
+        {"maximised", maximised, maximised, maximisedClock, QPoint(877, 833), QPoint(8, 857)},
     };
     for (const auto& c : cases) {
-        const QPoint at = queryWindowPosition(mainFrame, c.screen, query);
-        EXPECT_EQ(at, c.expected) << c.screen.width() << "x" << c.screen.height();
-        EXPECT_TRUE(c.screen.contains(QRect(at, query))) << c.screen.width();
+        SCOPED_TRACE(c.what);
+        const QPoint first = queryWindowPosition(c.owner, c.screen, query, {c.clock});
+        const QPoint second = queryWindowPosition(c.owner, c.screen, query, {c.clock, QRect(first, query)});
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        for (const QPoint& at : {first, second}) {
+            EXPECT_TRUE(c.screen.contains(QRect(at, query)));
+            EXPECT_FALSE(QRect(at, query).intersects(c.clock));
+            // The top of the directory (its first rows) stays in sight.
+            EXPECT_FALSE(QRect(at, query).intersects(QRect(c.owner.left() + 80, c.owner.top() + 90, 800, 150)));
+        }
+        EXPECT_FALSE(QRect(first, query).intersects(QRect(second, query)));
     }
 }

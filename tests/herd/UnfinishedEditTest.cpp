@@ -151,7 +151,7 @@ TEST_F(UnfinishedEditTest, SheetsKeepWhatIsTypedInACellNotYetLeft)
 }
 
 // The card's vaccination grids: a dose still being typed is stored by the save and printed by the
-// print; a date editor left with Tab stores the date it shows.
+// print; a date editor opened on an empty cell and left with Tab stores no date.
 TEST_F(UnfinishedEditTest, CardKeepsWhatIsTypedInAVaccinationCellNotYetLeft)
 {
     SowCardWindow* w = openCard(0);
@@ -160,20 +160,26 @@ TEST_F(UnfinishedEditTest, CardKeepsWhatIsTypedInAVaccinationCellNotYetLeft)
     AdvancedGrid& swineFever = vaccinationGrid(w, 1);
     chooseGridDate(swineFever, 1, 0, QDate(2026, 2, 1));
     typeWithoutLeaving(swineFever, 1, 1, "2ml");
-    // A date editor opened on an empty cell shows today; Tab leaves it and keeps that date.
+    // A date editor opened on an empty cell shows today; Tab leaves it without that date.
     AdvancedGrid& pseudorabies = vaccinationGrid(w, 2);
     clickCell(pseudorabies, 2, 3);
     pseudorabies.edit(pseudorabies.model()->index(2, 3));
     QWidget* dateEditor = openGridEditor(pseudorabies);
     ASSERT_NE(qobject_cast<DateBox*>(dateEditor), nullptr);
     pressKey(dateEditor, Qt::Key_Tab);
-    EXPECT_EQ(pseudorabies.gridCell(2, 3), "2026年3月5日");
+    EXPECT_EQ(pseudorabies.gridCell(2, 3), "");
+    // The headings are no place for a dose.
+    pseudorabies.setCurrentCell(0, 3);
+    pressKey(&pseudorabies, Qt::Key_Delete);
+    pressKey(&pseudorabies, Qt::Key_unknown, "2");
+    EXPECT_EQ(pseudorabies.gridCell(0, 3), "免疫时间");
+    EXPECT_EQ(boxTexts(), QStringList(2, "表格的标题和标签不能修改。"));
+    boxes.clear();
     // A dose typed where no date is given yet.
     typeWithoutLeaving(vaccinationGrid(w, 3), 4, 1, "1头份");
     w->findChild<QPushButton*>("按钮3")->click();
     EXPECT_EQ(boxTexts(), QStringList{"添加成功！"});
-    EXPECT_EQ(slotRows(),
-              (QStringList{"猪瘟,1,2026-02-01 00:00:00,2ml", "伪狂犬,11,2026-03-05 00:00:00,", "蓝儿,4,null,1头份"}));
+    EXPECT_EQ(slotRows(), (QStringList{"猪瘟,1,2026-02-01 00:00:00,2ml", "蓝儿,4,null,1头份"}));
 
     // Modify mode: the print shows the dose still being typed, and the save stores it.
     boxes.clear();
@@ -188,5 +194,36 @@ TEST_F(UnfinishedEditTest, CardKeepsWhatIsTypedInAVaccinationCellNotYetLeft)
     w->findChild<QPushButton*>("按钮3")->click();
     EXPECT_EQ(boxTexts(), QStringList{"修改成功！"});
     EXPECT_EQ(slotRows().last(), "口蹄疫,17,null,再改");
+}
+// An edit given up with Escape is no change: 保 存 goes back to how it stood, and closing asks
+// nothing. An edit kept before it still counts.
+TEST_F(UnfinishedEditTest, AnEditGivenUpWithEscapeIsNoChange)
+{
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        boxes.clear();
+        QWidget* w = sheet.open();
+        AdvancedGrid& g = grid(w);
+        typeWithoutLeaving(g, sheet.row, sheet.column, "放弃");
+        EXPECT_EQ(programState().sheetDirty, 1);
+        pressKey(openGridEditor(g), Qt::Key_Escape);
+        EXPECT_EQ(openGridEditor(g), nullptr);
+        EXPECT_EQ(programState().sheetDirty, 0);
+        EXPECT_FALSE(saveButton(w)->isEnabled());
+
+        type(w, sheet.row, sheet.column, "保留");
+        typeWithoutLeaving(g, sheet.row, sheet.column, "放弃");
+        pressKey(openGridEditor(g), Qt::Key_Escape);
+        EXPECT_EQ(g.gridCell(sheet.row, sheet.column), "保留");
+        EXPECT_EQ(programState().sheetDirty, 1);
+        EXPECT_TRUE(saveButton(w)->isEnabled());
+        click(w, "按钮3");
+
+        typeWithoutLeaving(g, sheet.row, sheet.column, "放弃");
+        pressKey(openGridEditor(g), Qt::Key_Escape);
+        EXPECT_FALSE(saveButton(w)->isEnabled());
+        closeWindow(w);
+        EXPECT_EQ(boxTexts(), QStringList{"保存成功"});
+    }
 }
 } // namespace

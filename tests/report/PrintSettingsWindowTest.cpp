@@ -153,6 +153,29 @@ TEST_F(PrintSettingsWindowTest, OpensWithTheListsColumnsAndTheFormsDefaults)
 
 // A damaged settings file is named as such when the window opens; the user's next preview stores
 // the options again, and the window after it restores them.
+TEST_F(PrintSettingsWindowTest, OpensOnTheTitleAndTabRunsDownEachColumnInTurn)
+{
+    open();
+    processEvents();
+    EXPECT_EQ(window->focusWidget(), control<QWidget>("标题"));
+
+    // The form first, each group box whole; then the colours and the buttons; then the column lists,
+    // and round to the title again.
+    const QStringList expected = {"标题",   "字体",     "日期",     "备注",     "纸张",       "类别4",      "类别3",
+                                  "线型1",  "类别2",    "线型3",    "线型4",    "页号位置",   "行数",       "字体大小",
+                                  "序号",   "保存配置", "不打合计", "打合计",   "打统计",     "统计列表框", "默认色",
+                                  "自配色", "自定义行", "自定义列", "标题颜色", "奇行色",     "偶行色",     "标题颜色1",
+                                  "奇列色", "偶列色",   "打印预览", "取消",     "显示列表框", "新列列表框", "添加"};
+    QStringList chain;
+    QWidget* at = control<QWidget>("标题");
+    do {
+        if (expected.contains(at->objectName()) && !chain.contains(at->objectName()))
+            chain.append(at->objectName());
+        at = at->nextInFocusChain();
+    } while (at != control<QWidget>("标题"));
+    EXPECT_EQ(chain, expected);
+}
+
 TEST_F(PrintSettingsWindowTest, ADamagedSettingsFileIsReportedAndSavedAgain)
 {
     open();

@@ -14,10 +14,12 @@
 #include "ui/StatusBar.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 class MainWindowTest : public SowfarmTest
@@ -39,11 +41,11 @@ TEST_F(MainWindowTest, LayoutOfTheDesignExamples)
     const struct
     {
         int w, h;
-        int listWidth, listHeight, listTop, list1Left, list2Left, column2, titleLeft, titleTop, b1, b2, b3, buttonTop;
+        int listWidth, listHeight, listTop, list1Left, list2Left, titleLeft, titleTop, b1, b2, b3, buttonTop;
     } cases[] = {
-        {999, 720, 416, 514, 64, 80, 503, 309, 323, 10, 329, 449, 569, 599},
+        {999, 720, 416, 514, 64, 80, 503, 323, 10, 329, 449, 569, 599},
         // Below the design size the margins shrink so that the lists never overlap.
-        {800, 600, 333, 428, 54, 63, 404, 248, 224, 8, 264, 384, 504, 499},
+        {800, 600, 333, 428, 54, 63, 404, 224, 8, 264, 384, 504, 499},
     };
     for (const auto& c : cases) {
         const MainWindowLayout l = computeMainWindowLayout(c.w, c.h, 352, buttons);
@@ -52,7 +54,6 @@ TEST_F(MainWindowTest, LayoutOfTheDesignExamples)
         EXPECT_EQ(l.listTop, c.listTop);
         EXPECT_EQ(l.list1Left, c.list1Left);
         EXPECT_EQ(l.list2Left, c.list2Left);
-        EXPECT_EQ(l.cardNumberColumnWidth, c.column2);
         EXPECT_EQ(l.titleLeft, c.titleLeft);
         EXPECT_EQ(l.titleTop, c.titleTop);
         EXPECT_EQ(l.buttonLefts[0], c.b1);
@@ -66,7 +67,6 @@ TEST_F(MainWindowTest, LayoutOfTheDesignExamples)
     w->resize(800, 600);
     auto* list2 = w->findChild<ReportListView*>("超级列表框2");
     EXPECT_EQ(list2->geometry(), QRect(404, 54, 333, 428));
-    EXPECT_EQ(list2->columnWidth(2), 248);
     EXPECT_EQ(list2->columnWidth(1), 100);
     EXPECT_EQ(w->findChild<QPushButton*>("按钮3")->pos(), QPoint(504, 499));
     EXPECT_EQ(w->findChild<QLabel*>("透明标签1")->pos(), QPoint(224, 8));
@@ -79,6 +79,37 @@ TEST_F(MainWindowTest, LayoutOfTheDesignExamples)
         EXPECT_LT(l.list1Left + l.listWidth, l.list2Left) << width;
         EXPECT_GE(l.list1Left, 0) << width;
         EXPECT_LE(std::abs(width - (l.list2Left + l.listWidth) - l.list1Left), 1) << width;
+    }
+}
+
+TEST_F(MainWindowTest, DirectoryListsNeverScrollSideways)
+{
+    // Enough cards for the vertical scroll bar, and a number as long as the column.
+    for (int i = 1; i <= 120; ++i)
+        exec("insert into dolmarvent_kp (母猪卡号) values (?)", {QStringLiteral("2026-%1-长长的母猪卡号").arg(i)});
+    MainWindow* w = open();
+    processEvents();
+    for (const QSize size : {QSize(999, 720), QSize(800, 600), QSize(1280, 1000)}) {
+        SCOPED_TRACE(size.width());
+        w->resize(size);
+        processEvents();
+        for (const char* name : {"超级列表框1", "超级列表框2"}) {
+            auto* list = w->findChild<ReportListView*>(QString::fromUtf8(name));
+            ASSERT_GT(list->itemCount(), 20);
+            ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+            // Column 2 fills the visible width beside the vertical scroll bar, exactly.
+            EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2), list->viewport()->width());
+            EXPECT_GT(list->columnWidth(2), 100);
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+            // A click on a card number leaves 编号 where it was.
+            const QRect cell = list->visualRect(list->model()->index(9, 2));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+            processEvents();
+            EXPECT_EQ(list->currentRow(), 9);
+            EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+            EXPECT_EQ(list->header()->offset(), 0);
+            EXPECT_EQ(list->visualRect(list->model()->index(9, 1)).left(), 0);
+        }
     }
 }
 
@@ -102,6 +133,14 @@ TEST_F(MainWindowTest, QueryWindowsBelongToTheMainWindowAndOpenOnce)
     }
     EXPECT_EQ(farrowing, 1);
     EXPECT_EQ(breedable, 1);
+    // Neither over the other, nor over the status bar with its clock.
+    const QRect farrowingFrame = findWindow<FarrowingQueryWindow>()->frameGeometry();
+    const QRect breedableFrame = findWindow<BreedableQueryWindow>()->frameGeometry();
+    const auto* statusBar = w->findChild<QWidget*>("状态条1");
+    const QRect statusFrame(statusBar->mapToGlobal(QPoint(0, 0)), statusBar->size());
+    EXPECT_FALSE(farrowingFrame.intersects(breedableFrame));
+    EXPECT_FALSE(farrowingFrame.intersects(statusFrame));
+    EXPECT_FALSE(breedableFrame.intersects(statusFrame));
     EXPECT_EQ(findWindow<FarrowingQueryWindow>()->parentWidget(), w);
     EXPECT_EQ(findWindow<BreedableQueryWindow>()->parentWidget(), w);
     // A dialog of the main window stays in front of it.
@@ -142,6 +181,18 @@ TEST_F(MainWindowTest, NamingRuleWithAndWithoutCompanyFile)
     EXPECT_GE(title->x(), 0);
     EXPECT_LE(title->geometry().right(), w->width());
     EXPECT_LE(std::abs(title->x() + title->width() / 2 - w->width() / 2), 1);
+
+    // It is fitted again whenever the window is resized: smaller at 600 wide, back to the design
+    // size of 29 pixels once the window is wide enough again.
+    for (const int width : {600, 800, 1280}) {
+        SCOPED_TRACE(width);
+        w->resize(width, 600);
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+        EXPECT_GE(title->x(), 0);
+        EXPECT_LE(title->geometry().right(), w->width());
+        EXPECT_LE(std::abs(title->x() + title->width() / 2 - w->width() / 2), 1);
+    }
+    EXPECT_EQ(title->font().pixelSize(), 29);
 }
 
 TEST_F(MainWindowTest, CreatedClosesSignInAndListsAllCards)

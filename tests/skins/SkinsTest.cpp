@@ -111,6 +111,7 @@ TEST_F(SkinsTest, FirstStartWritesTheHiddenLibraryAndLaterStartsLeaveItUntouched
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith('.'));
     EXPECT_TRUE(QFileInfo(path).isHidden());
     EXPECT_EQ(readWholeFile(path), skinLibraryImage());
+    EXPECT_EQ(fileMode(path), 0600);
     EXPECT_GT(skinLibraryImage().size(), 1000);
 
     // A later start finds it and neither writes nor touches it.
@@ -173,34 +174,56 @@ TEST_F(SkinsTest, SkinNumbersOutsideTheTableHandTheKitNoBytesAndLeaveTheLook)
     EXPECT_TRUE(lookUnchanged());
 }
 
-TEST_F(SkinsTest, AFileOfTheLibrarysNameThatIsNotTheImageIsNeitherReplacedNorLoaded)
+TEST_F(SkinsTest, AnyOtherFileOfTheLibrarysNameIsReplacedByTheProgramsOwnAndTheWindowsAreSkinned)
 {
     const QByteArray image = skinLibraryImage();
     QByteArray extended = image;
     extended.append('\0');
+    // Another build of the kit: as long as ours, differing inside.
+    QByteArray otherBuild = image;
+    for (qsizetype i = image.size() / 2; i < image.size() / 2 + 64; ++i)
+        otherBuild[i] = char(otherBuild[i] ^ 0x5A);
     const struct
     {
         const char* what;
         QByteArray content;
     } cases[] = {
+        {"another build", otherBuild},
         {"empty", QByteArray()},
         {"text", QByteArrayLiteral("not a library")},
         {"cut short", image.left(image.size() / 2)},
         {"one byte more", extended},
     };
-    observeHandovers(true);
+    const QString path = skinLibraryPath();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(writeWholeFile(skinLibraryPath(), c.content));
-        ::testing::internal::CaptureStderr();
+        handovers.clear();
+        QApplication::setPalette(desktopPalette());
+        ASSERT_TRUE(writeWholeFile(path, c.content));
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                    QFile::ReadOther | QFile::WriteOther));
+        observeHandovers(true);
         applySkin(3);
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(readWholeFile(skinLibraryPath()), c.content);
-        EXPECT_NE(said.find("not the program's skin library"), std::string::npos) << said;
-        EXPECT_TRUE(handovers.empty());
-        EXPECT_TRUE(lookUnchanged());
+        EXPECT_EQ(readWholeFile(path), image);
+        EXPECT_EQ(fileMode(path), 0600);
+        ASSERT_EQ(handovers.size(), 1u);
+        EXPECT_TRUE(handovers[0].hadEntry);
+        EXPECT_EQ(QWidget().palette().color(QPalette::Window), QColor(0xED, 0xF2, 0xE8));
+        // No temporary file is left beside it.
+        EXPECT_EQ(QDir(runDir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter("skin").size(), 1);
     }
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(SkinsTest, ALinkInPlaceOfTheLibraryIsReplacedAndWhatItPointsAtIsLeftAlone)
+{
+    const QString elsewhere = runDir() + "/someone-elses.so";
+    ASSERT_TRUE(writeWholeFile(elsewhere, QByteArrayLiteral("their bytes")));
+    ASSERT_TRUE(QFile::link(elsewhere, skinLibraryPath()));
+    applySkin(3);
+    EXPECT_FALSE(QFileInfo(skinLibraryPath()).isSymLink());
+    EXPECT_EQ(readWholeFile(skinLibraryPath()), skinLibraryImage());
+    EXPECT_EQ(readWholeFile(elsewhere), QByteArrayLiteral("their bytes"));
 }
 
 TEST_F(SkinsTest, BytesTheKitCannotReadLeaveTheLookUnchanged)
@@ -342,18 +365,28 @@ TEST_F(SkinsTest, PasswordBoxesStillMaskWithStars)
     EXPECT_EQ(after->displayText(), "***");
 }
 
-TEST_F(SkinsTest, ALibraryThatCannotBeWrittenLeavesTheDesktopLookWithoutAWord)
+TEST_F(SkinsTest, TheKitRunsFromTheProgramsOwnBytesWhateverTheRunDirectoryHolds)
 {
-    // A run directory that is not there: nothing can be written into it.
-    qputenv("SOWFARM_RUN_DIR", (runDir() + "/missing").toLocal8Bit());
+    // Something of the library's name that cannot be replaced (a folder) is never what runs: the
+    // windows are skinned by the carried kit, the user sees no box, and stderr says why it stays.
+    ASSERT_TRUE(QDir(runDir()).mkpath(QFileInfo(skinLibraryPath()).fileName()));
     observeHandovers(true);
     ::testing::internal::CaptureStderr();
     applySkin(3);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(fileExists(skinLibraryPath()));
+    EXPECT_TRUE(QFileInfo(skinLibraryPath()).isDir());
     EXPECT_NE(said.find("cannot write the skin library"), std::string::npos) << said;
-    EXPECT_TRUE(handovers.empty());
-    EXPECT_TRUE(lookUnchanged());
+    ASSERT_EQ(handovers.size(), 1u);
+    EXPECT_TRUE(handovers[0].hadEntry);
+    EXPECT_FALSE(lookUnchanged());
+
+    // A run directory that is not there at all: the same.
+    qputenv("SOWFARM_RUN_DIR", (runDir() + "/missing").toLocal8Bit());
+    ::testing::internal::CaptureStderr();
+    applySkin(3);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
+    EXPECT_FALSE(fileExists(skinLibraryPath()));
+    EXPECT_EQ(handovers.size(), 2u);
     EXPECT_TRUE(boxes.isEmpty());
     qputenv("SOWFARM_RUN_DIR", runDir().toLocal8Bit());
 }

@@ -2,11 +2,15 @@
 #include "GridInput.h"
 #include "QtPrinters.h"
 #include "platform/Text.h"
+#include "ui/MessageBox.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,10 +21,23 @@ protected:
     {
         grid.show();
         QObject::connect(&grid, &AdvancedGrid::cellEdited, [this] { ++edits; });
+        setMessageBoxResponder([this](const MessageBoxCall& call) {
+            boxes.append(call.text);
+            return MessageResult::Ok;
+        });
+    }
+    void TearDown() override { setMessageBoxResponder({}); }
+
+    void clickCell(int row, int column)
+    {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          grid.visualRect(grid.model()->index(row, column)).center());
+        QApplication::processEvents();
     }
 
     AdvancedGrid grid{9, 5, 32, 126};
     int edits = 0;
+    QStringList boxes;
 };
 
 TEST_F(AdvancedGridTest, CellsHoldTextsAndMergesShowTheirTopLeftCell)
@@ -151,20 +168,12 @@ TEST_F(AdvancedGridTest, DateColumnsStoreTheDateTextOrNothing)
     EXPECT_EQ(grid.gridCell(1, 0), "");
     EXPECT_EQ(edits, 2);
 
-    // The editor opened on an empty cell shows today's date; leaving it stores what it showed.
-    grid.setCurrentCell(2, 0);
-    grid.edit(grid.model()->index(2, 0));
-    ASSERT_NE(openGridEditor(grid), nullptr);
-    grid.setCurrentCell(2, 1); // focus moves on: the editor closes
-    EXPECT_EQ(grid.gridCell(2, 0), toText(QDateTime(now().date(), QTime(0, 0))));
-    EXPECT_EQ(edits, 3);
-
     // A date cell cleared from the grid.
     chooseGridDate(grid, 3, 0, QDate(2025, 12, 31));
     EXPECT_EQ(grid.gridCell(3, 0), "2025年12月31日");
     clearGridCell(grid, 3, 0);
     EXPECT_EQ(grid.gridCell(3, 0), "");
-    EXPECT_EQ(edits, 5);
+    EXPECT_EQ(edits, 4);
 
     // Other columns keep a line editor.
     grid.edit(grid.model()->index(1, 1));
@@ -204,6 +213,238 @@ TEST_F(AdvancedGridTest, TabThroughAnEmptyDateCellRecordsNoDate)
     EXPECT_EQ(grid.gridCell(8, 0), "2025年3月1日");
     grid.commitOpenEditor();
     EXPECT_EQ(edits, 4);
+}
+
+// The date editor opens on today's date when its cell is empty. However the user opens it and
+// leaves it, a date is stored only when the user typed or picked one.
+TEST_F(AdvancedGridTest, AnEmptyDateCellOpenedAndLeftStoresNothing)
+{
+    grid.gridSetColumnFormat(0, 3);
+    const std::pair<const char*, std::function<void(int)>> opens[] = {
+        {"F2",
+         [this](int row) {
+             grid.setCurrentCell(row, 0);
+             pressKey(&grid, Qt::Key_F2);
+         }},
+        {"double click",
+         [this](int row) {
+             grid.setCurrentCell(row, 1);
+             const QPoint centre = grid.visualRect(grid.model()->index(row, 0)).center();
+             QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, centre);
+             QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, centre);
+             QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre);
+         }},
+        {"second click",
+         [this](int row) {
+             grid.setCurrentCell(row, 0);
+             clickCell(row, 0);
+         }},
+    };
+    const std::pair<const char*, std::function<void(int)>> leaves[] = {
+        {"click elsewhere", [this](int row) { clickCell(row, 1); }},
+        {"Tab", [this](int) { pressKey(openGridEditor(grid), Qt::Key_Tab); }},
+        {"Shift+Tab", [this](int) { pressKey(openGridEditor(grid), Qt::Key_Backtab); }},
+        {"Enter", [this](int) { pressKey(openGridEditor(grid), Qt::Key_Return); }},
+        {"Escape", [this](int) { pressKey(openGridEditor(grid), Qt::Key_Escape); }},
+        {"a save", [this](int) { grid.commitOpenEditor(); }},
+    };
+    int row = 1;
+    for (const auto& [openName, open] : opens) {
+        for (const auto& [leaveName, leave] : leaves) {
+            SCOPED_TRACE(std::string(openName) + ", " + leaveName);
+            row = row % 8 + 1;
+            open(row);
+            ASSERT_NE(qobject_cast<QDateEdit*>(openGridEditor(grid)), nullptr);
+            leave(row);
+            grid.commitOpenEditor(); // Tab opened the next cell's editor
+            EXPECT_EQ(grid.gridCell(row, 0), "");
+            EXPECT_EQ(edits, 0);
+        }
+    }
+    EXPECT_EQ(boxes, QStringList());
+
+    // A date typed or picked is the user's, also when it is today's.
+    grid.setCurrentCell(1, 0);
+    pressKey(&grid, Qt::Key_F2);
+    for (const QChar digit : now().toString("yyyyMMdd"))
+        pressKey(openGridEditor(grid), Qt::Key_unknown, QString(digit));
+    pressKey(openGridEditor(grid), Qt::Key_Return);
+    EXPECT_EQ(grid.gridCell(1, 0), toText(QDateTime(now().date(), QTime(0, 0))));
+    chooseGridDate(grid, 2, 0, now().date());
+    EXPECT_EQ(grid.gridCell(2, 0), toText(QDateTime(now().date(), QTime(0, 0))));
+    EXPECT_EQ(edits, 2);
+}
+
+// A date typed halfway, or a dose typed into a date cell, never becomes a date the user did not
+// type: Tab and Enter leave the editor open on it, and leaving it otherwise keeps the cell as it was
+// and says why.
+TEST_F(AdvancedGridTest, ADateTypedHalfwayIsNeverStored)
+{
+    grid.gridSetColumnFormat(0, 3);
+    const char* const held[] = {"", "2025年3月1日"};
+    const char* const typed[] = {"0310", "5", "2ml"};
+    int row = 1;
+    for (const char* before : held) {
+        for (const char* text : typed) {
+            for (const bool bySave : {false, true}) {
+                SCOPED_TRACE(std::string(before) + " typed over with " + text + (bySave ? ", saved" : ", left"));
+                row = row % 8 + 1;
+                grid.gridSetCell(row, 0, 1, QString::fromUtf8(before));
+                boxes.clear();
+                grid.setCurrentCell(row, 0);
+                const QString keys = QString::fromUtf8(text);
+                pressKey(&grid, Qt::Key_unknown, keys.left(1));
+                auto* editor = qobject_cast<QDateEdit*>(openGridEditor(grid));
+                ASSERT_NE(editor, nullptr);
+                for (const QChar c : keys.mid(1))
+                    pressKey(editor, Qt::Key_unknown, QString(c));
+                const QString shown = editor->text();
+                for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return}) {
+                    pressKey(editor, key);
+                    EXPECT_EQ(openGridEditor(grid), editor) << key;
+                    EXPECT_EQ(editor->text(), shown);
+                    EXPECT_EQ(grid.currentRow(), row);
+                }
+                EXPECT_EQ(boxes, QStringList());
+                if (bySave)
+                    grid.commitOpenEditor();
+                else
+                    clickCell(row, 1);
+                EXPECT_EQ(openGridEditor(grid), nullptr);
+                EXPECT_EQ(grid.gridCell(row, 0), QString::fromUtf8(before));
+                EXPECT_EQ(boxes, QStringList{AdvancedGrid::notADateText(shown)});
+            }
+        }
+    }
+    EXPECT_EQ(edits, 0);
+}
+
+// Tab and Shift+Tab go from cell to cell in every kind of cell, passing over headings, labels and
+// dividing lines; past the last cell, or before the first, they leave the grid for the window's
+// other controls.
+TEST_F(AdvancedGridTest, TabStopsAtEditableCellsAndLeavesTheGridAtItsEnds)
+{
+    QWidget window;
+    auto* before = new QPushButton("before", &window);
+    auto* table = new AdvancedGrid(4, 3, 32, 100, &window);
+    auto* after = new QPushButton("after", &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(table);
+    layout->addWidget(after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    int tableEdits = 0;
+    QObject::connect(table, &AdvancedGrid::cellEdited, [&] { ++tableEdits; });
+    // Headings in row 0, a dividing column 1, a label over (2, 0) to (3, 0) and a wrapped cell over
+    // (2, 2) to (3, 2): the stops are (1, 0), (1, 2) and (2, 2).
+    table->gridSetCell(0, 0, 1, "标题");
+    table->gridSetRangeFlag({0, 0, 0, 2}, true);
+    table->gridSetColumnWidth(1, 2);
+    table->gridSetCell(2, 0, 1, "评估");
+    table->gridMerge({2, 0, 3, 0});
+    table->gridSetRangeFlag({2, 0, 3, 0}, true);
+    table->gridMerge({2, 2, 3, 2});
+    table->gridSetWordWrap({2, 2, 3, 2}, true);
+
+    const auto key = [&](Qt::Key k, const QString& text = {}) {
+        QWidget* editor = openGridEditor(*table);
+        pressKey(editor ? editor : table, k, text);
+    };
+    const auto at = [&] { return std::pair{table->currentRow(), table->currentColumn()}; };
+    table->setFocus();
+    table->setCurrentCell(1, 0);
+    key(Qt::Key_unknown, "a");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(at(), std::pair(1, 2));
+    key(Qt::Key_unknown, "b");
+    key(Qt::Key_Tab);
+    // The wrapped cell: Tab moves on and stores no TAB; Enter still starts a new line.
+    EXPECT_EQ(at(), std::pair(2, 2));
+    ASSERT_NE(qobject_cast<QPlainTextEdit*>(openGridEditor(*table)), nullptr);
+    key(Qt::Key_unknown, "c");
+    key(Qt::Key_Return, "\r");
+    key(Qt::Key_unknown, "d");
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(at(), std::pair(1, 2));
+    EXPECT_EQ(table->gridCell(2, 2), "c\r\nd");
+    // Typing in a cell that Tab reached replaces its text, as in a one-line cell.
+    key(Qt::Key_Tab);
+    key(Qt::Key_unknown, "e");
+    key(Qt::Key_Tab);
+    // Past the last cell: the next control, with the cell stored and no editor left open.
+    EXPECT_EQ(table->gridCell(2, 2), "e");
+    EXPECT_EQ(openGridEditor(*table), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    // Without an editor open, too, and backwards before the first cell.
+    table->setFocus();
+    table->setCurrentCell(2, 2);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    table->setFocus();
+    table->setCurrentCell(1, 0);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(table->gridCell(1, 0), "a");
+    EXPECT_EQ(table->gridCell(1, 2), "b");
+    EXPECT_EQ(tableEdits, 4);
+}
+
+// Escape gives up an edit: the cell keeps its text, and the change reported at the first keystroke
+// is taken back.
+TEST_F(AdvancedGridTest, EscapeTakesBackTheEditOfTheOpenEditor)
+{
+    int cancelled = 0;
+    QObject::connect(&grid, &AdvancedGrid::editCancelled, [&] { ++cancelled; });
+    grid.gridSetColumnFormat(0, 3);
+    grid.gridSetWordWrap({0, 4, 8, 4}, true);
+    grid.gridSetCell(1, 1, 1, "2ml");
+    grid.gridSetCell(1, 4, 1, "第一行\r\n第二行");
+    for (const int column : {0, 1, 4}) {
+        SCOPED_TRACE(column);
+        grid.setCurrentCell(1, column);
+        const QString before = grid.gridCell(1, column);
+        pressKey(&grid, Qt::Key_F2);
+        pressKey(openGridEditor(grid), Qt::Key_unknown, "2");
+        pressKey(openGridEditor(grid), Qt::Key_unknown, "0");
+        pressKey(openGridEditor(grid), Qt::Key_unknown, "2");
+        pressKey(openGridEditor(grid), Qt::Key_unknown, "5");
+        pressKey(openGridEditor(grid), Qt::Key_Escape);
+        EXPECT_EQ(openGridEditor(grid), nullptr);
+        EXPECT_EQ(grid.gridCell(1, column), before);
+    }
+    EXPECT_EQ(edits, 3);
+    EXPECT_EQ(cancelled, 3);
+    // An editor opened and closed with Escape without a change takes nothing back.
+    grid.setCurrentCell(2, 1);
+    pressKey(&grid, Qt::Key_F2);
+    pressKey(openGridEditor(grid), Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 3);
+}
+
+// Headings and labels keep their texts; a key that cannot change them is answered, not dropped.
+TEST_F(AdvancedGridTest, LockedCellsTellTheUserInsteadOfTakingKeys)
+{
+    grid.gridSetCell(0, 0, 1, "免疫时间");
+    grid.gridSetCell(0, 1, 1, "免疫剂量");
+    grid.gridSetCell(1, 1, 1, "2ml");
+    grid.gridSetRangeFlag({0, 0, 0, 4}, true);
+    const QString locked = "表格的标题和标签不能修改。";
+
+    grid.setCurrentCell(0, 0);
+    pressKey(&grid, Qt::Key_unknown, "2");
+    EXPECT_EQ(openGridEditor(grid), nullptr);
+    EXPECT_EQ(grid.currentRow(), 0);
+    pressKey(&grid, Qt::Key_Delete);
+    EXPECT_EQ(boxes, (QStringList{locked, locked}));
+    // A selection with cells the user may clear clears those, and says nothing.
+    grid.setRangeSelected(QTableWidgetSelectionRange(0, 1, 1, 1), true);
+    pressKey(&grid, Qt::Key_Delete);
+    EXPECT_EQ(grid.gridCell(0, 0), "免疫时间");
+    EXPECT_EQ(grid.gridCell(0, 1), "免疫剂量");
+    EXPECT_EQ(grid.gridCell(1, 1), "");
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(edits, 1);
 }
 
 TEST_F(AdvancedGridTest, WrappedCellsEditSeveralLinesAndKeepCrLf)
@@ -273,7 +514,7 @@ TEST_F(AdvancedGridTest, TypingRightAfterAClickOnTheSelectedCellKeepsEveryKey)
     EXPECT_EQ(grid.gridCell(3, 1), "2ml");
     EXPECT_EQ(edits, 1);
 
-    // Typing on a locked cell changes nothing and leaves the cursor on it.
+    // Typing on a locked cell changes nothing, leaves the cursor on it and says why.
     grid.gridSetRangeFlag({0, 0, 0, 4}, true);
     grid.gridSetCell(4, 0, 1, "2026年3月5日");
     grid.setCurrentCell(0, 0);
@@ -282,6 +523,7 @@ TEST_F(AdvancedGridTest, TypingRightAfterAClickOnTheSelectedCellKeepsEveryKey)
     EXPECT_EQ(grid.currentColumn(), 0);
     EXPECT_EQ(openGridEditor(grid), nullptr);
     EXPECT_EQ(grid.gridCell(0, 0), "免疫时间");
+    EXPECT_EQ(boxes.size(), 1);
     EXPECT_EQ(edits, 1);
 }
 

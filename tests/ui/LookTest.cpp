@@ -8,9 +8,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontDialog>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleOption>
@@ -80,6 +81,41 @@ TEST_F(LookTest, MessageBoxShowsItsWholeCaptionCentredOverItsWindow)
         // Room for the caption beside the frame's buttons.
         EXPECT_GE(width, owner.fontMetrics().horizontalAdvance(c.caption) + 140) << c.caption.toStdString();
         EXPECT_LE((centre - owner.geometry().center()).manhattanLength(), 4) << c.caption.toStdString();
+    }
+}
+
+// A question offers 是 and 否 and nothing else; only 否 is that answer. Escape and the frame's close
+// button answer nothing, which the caller tells apart.
+TEST_F(LookTest, AQuestionClosedWithoutAnAnswerIsNeitherYesNorNo)
+{
+    setMessageBoxResponder({});
+    const struct
+    {
+        const char* name;
+        std::function<void(QMessageBox*)> answer;
+        MessageResult result;
+    } cases[] = {
+        {"是", [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, MessageResult::Yes},
+        {"否", [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }, MessageResult::No},
+        {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, MessageResult::Cancel},
+        {"close button", [](QMessageBox* box) { box->close(); }, MessageResult::Cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        onNextDialog<QMessageBox>(
+            [&](QMessageBox* box) {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->isVisibleTo(box))
+                        shown.append(button->text());
+                }
+            },
+            c.answer);
+        EXPECT_EQ(messageBox(QStringLiteral("是否需要保存生产情况?"), MessageButtons::YesNo, MessageIcon::None,
+                             QStringLiteral("友情提示：")),
+                  c.result);
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{"否", "是"}));
     }
 }
 
@@ -159,39 +195,89 @@ TEST_F(LookTest, EnterOnAFocusedButtonPressesIt)
     EXPECT_EQ(presses, 3);
 }
 
-TEST_F(LookTest, FontDialogOpensOnTheGivenFontAndOffersTheColour)
+namespace {
+// How many pixels of the widget are drawn in about that colour.
+int pixelsOfColour(QWidget* widget, QColor colour)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                24)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+TEST_F(LookTest, FontDialogShowsTheFamilyByItsNameWithBoldAndColourInItsSample)
 {
     setFontDialogResponder({});
-    FontChoice font{QStringLiteral("宋体"), 20, true, 0};
-    QFont shown;
-    bool shownBold = false;
-    bool hasColour = false;
-    onNextDialog<QFontDialog>(
-        [&](QFontDialog* dialog) {
-            shown = dialog->currentFont();
-            shownBold = dialog->findChild<QCheckBox*>("粗体")->isChecked();
-            hasColour = dialog->findChild<ColorPicker*>("颜色") != nullptr;
+    FontChoice font{QStringLiteral("宋体"), 20, true, 0x0000C0};
+    QString familyShown, familyListed;
+    int sizeShown = 0;
+    bool boldSample = false, boldTicked = false;
+    int colouredPixels = 0;
+    QStringList offered;
+    onNextDialog<FontChooser>(
+        [&](FontChooser* dialog) {
+            familyShown = dialog->familyEdit()->text();
+            familyListed = dialog->familyList()->currentItem() ? dialog->familyList()->currentItem()->text() : "";
+            sizeShown = dialog->sizeEdit()->text().toInt();
+            boldSample = dialog->sample()->font().bold();
+            boldTicked = dialog->boldBox()->isChecked();
+            colouredPixels = pixelsOfColour(dialog->sample(), QColor(0x0000C0));
+            for (const QCheckBox* box : dialog->findChildren<QCheckBox*>())
+                offered.append(box->text());
         },
-        [](QFontDialog* dialog) { dialog->accept(); });
+        [](FontChooser* dialog) { dialog->accept(); });
     ASSERT_TRUE(chooseFont(font));
-    // The dialog shows the font "宋体" is drawn in, not its first Latin family.
-    EXPECT_EQ(shown.family(), QFontInfo(QFont(QStringLiteral("宋体"))).family());
-    EXPECT_EQ(shown.pointSize(), 20);
-    EXPECT_TRUE(shownBold);
-    EXPECT_TRUE(hasColour);
+    // The family the user chose, by its name, although the desktop draws it with a substitute.
+    EXPECT_EQ(familyShown, "宋体");
+    EXPECT_EQ(familyListed, "宋体");
+    EXPECT_EQ(sizeShown, 20);
+    EXPECT_TRUE(boldTicked);
+    EXPECT_TRUE(boldSample);
+    EXPECT_GT(colouredPixels, 20);
+    // Only what the report carries: no strike-out, no underline.
+    EXPECT_EQ(offered, QStringList{"粗体"});
     // OK without a change keeps the font as it was.
     EXPECT_EQ(font.name, "宋体");
     EXPECT_EQ(font.size, 20);
     EXPECT_TRUE(font.bold);
-    EXPECT_EQ(font.color, 0);
+    EXPECT_EQ(font.color, 0x0000C0);
 
+    // Another family from the list, not bold, another colour: the sample follows, and so does the
+    // choice.
     setColorDialogResponder([](int& color) {
         color = 0xC00000;
         return true;
     });
-    onNextDialog<QFontDialog>([](QFontDialog* dialog) { dialog->findChild<ColorPicker*>("颜色")->click(); },
-                              [](QFontDialog* dialog) { dialog->accept(); });
+    bool boldAfter = true;
+    int redPixels = 0;
+    onNextDialog<FontChooser>(
+        [&](FontChooser* dialog) {
+            dialog->familyList()->setCurrentItem(dialog->familyList()->findItems("黑体", Qt::MatchExactly).first());
+            dialog->boldBox()->setChecked(false);
+            dialog->colorPicker()->click();
+            boldAfter = dialog->sample()->font().bold();
+            redPixels = pixelsOfColour(dialog->sample(), QColor(0xC00000));
+        },
+        [](FontChooser* dialog) { dialog->accept(); });
     ASSERT_TRUE(chooseFont(font));
+    EXPECT_FALSE(boldAfter);
+    EXPECT_GT(redPixels, 20);
+    EXPECT_EQ(font.name, "黑体");
+    EXPECT_FALSE(font.bold);
     EXPECT_EQ(font.color, 0xC00000);
     setColorDialogResponder({});
+
+    // Cancel keeps everything.
+    onNextDialog<FontChooser>([](FontChooser* dialog) { dialog->sizeEdit()->setText("9"); },
+                              [](FontChooser* dialog) { dialog->reject(); });
+    EXPECT_FALSE(chooseFont(font));
+    EXPECT_EQ(font.size, 20);
 }
