@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 constexpr int herdSize = 5000;

@@ -11,7 +11,7 @@
 
 #include <QAction>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 constexpr int herdSize = 10000;

@@ -2,13 +2,11 @@
 
 #include "db/Connection.h"
 #include "db/Statement.h"
+#include "platform/Files.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <filesystem>
 #include <sqlcipher/sqlite3.h>
-#include <system_error>
 
 namespace {
 
@@ -56,12 +54,6 @@ bool writeKeyedCopy(sqlite3* from, const QString& path, const QString& password)
     return written;
 }
 
-void removeCopyFiles(const QString& path)
-{
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
 } // namespace
 
 bool copyDatabase(const Connection& source, const QString& targetPath, const QString& password)
@@ -77,28 +69,23 @@ bool copyDatabase(const Connection& source, const QString& targetPath, const QSt
         return false;
     }
 
-    QTemporaryFile claim(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX"));
-    claim.setAutoRemove(false);
-    if (!claim.open()) {
-        reportEngineFailure(QStringLiteral("%1 [%2]").arg(claim.errorString(), targetPath));
+    // What a backup to this place that was cut short left beside it goes first.
+    removeLeftoverTemporaries(targetPath);
+    const TemporaryFileClaim temporary(targetPath);
+    if (!temporary.isValid()) {
+        reportEngineFailure(QStringLiteral("cannot write beside %1").arg(targetPath));
         return false;
     }
-    const QString copyPath = claim.fileName();
-    claim.close();
+    const QString copyPath = temporary.path();
 
     bool copied = writeKeyedCopy(from, copyPath, password);
     if (copied) {
-        // A backup is as private as the database: readable by its owner only.
-        QFile::setPermissions(copyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        std::error_code error;
-        // Renamed over the target in one step: the target is either the old file or the whole copy.
-        std::filesystem::rename(std::filesystem::path(copyPath.toStdU16String()),
-                                std::filesystem::path(targetPath.toStdU16String()), error);
-        copied = !error;
+        // A backup is as private as the database: readable by its owner only. Renamed over the target
+        // in one step once it is on the disk: the target is either the old file or the whole copy.
+        copied = QFile::setPermissions(copyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                 replaceFileDurably(copyPath, targetPath);
         if (!copied)
-            reportEngineFailure(QStringLiteral("%1 [%2]").arg(QString::fromStdString(error.message()), targetPath));
+            reportEngineFailure(QStringLiteral("cannot put the copy in place [%1]").arg(targetPath));
     }
-    if (!copied)
-        removeCopyFiles(copyPath);
     return copied;
 }

@@ -192,10 +192,11 @@ std::shared_ptr<EngineHandle> openEngine(const QString& path, const QString& pas
     }
     sqlite3_busy_timeout(db, engineBusyTimeoutMs);
     QString pragmaError;
-    // WAL with NORMAL: a crash of the program loses no commit, and a commit costs no fsync.
+    // WAL with FULL: every commit is synced to the log before the save is answered, so a power cut
+    // keeps every save the user was told about; one sync per save, not per row.
     const QByteArray cacheSize = "pragma cache_size=-" + QByteArray::number(pageCacheKib);
     if (!execute(db, "pragma journal_mode=wal", &pragmaError) ||
-        !execute(db, "pragma synchronous=normal", &pragmaError) || !execute(db, cacheSize.constData(), &pragmaError))
+        !execute(db, "pragma synchronous=full", &pragmaError) || !execute(db, cacheSize.constData(), &pragmaError))
         reportEngineFailure(pragmaError + QStringLiteral(" [") + path + QLatin1Char(']'));
     if (!registerFunctions(db)) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));

@@ -4,12 +4,72 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Syncs the file or folder at the path; false when it could not be opened or synced.
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// The access a rewritten file gets: that of the file it replaces, or what the process's mask gives a
+// new one.
+mode_t modeFor(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+QString temporaryPattern(const QString& target)
+{
+    return QRegularExpression::escape(QFileInfo(target).fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}");
+}
+
+// Removes the temporary and every file named after it.
+void removeTemporaryAndItsFiles(const QDir& folder, const QString& temporaryName)
+{
+    const QRegularExpression belongs(QStringLiteral("^") + QRegularExpression::escape(temporaryName) +
+                                     QStringLiteral("[-.].*$"));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (belongs.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
+    QFile::remove(folder.filePath(temporaryName));
+}
 } // namespace
 
 QString runDirectory()
@@ -52,17 +112,99 @@ std::optional<QByteArray> readWholeFile(const QString& path)
     return bytes;
 }
 
+BoundedRead readBoundedFile(const QString& path, qint64 limit, QByteArray& bytes)
+{
+    bytes.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return BoundedRead::Unreadable;
+    // One byte beyond the limit tells a file of the limit from a longer one.
+    QByteArray read = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return BoundedRead::Unreadable;
+    if (read.size() > limit)
+        return BoundedRead::TooLarge;
+    bytes = read;
+    return BoundedRead::Whole;
+}
+
 bool writeWholeFile(const QString& path, const QByteArray& bytes, FileAccess access)
 {
-    // Written beside and renamed over, so a failed write never leaves half a file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    removeLeftoverTemporaries(path);
+    // Written beside and renamed over only when every byte is on the disk: a full disk, a failed
+    // write or a kill leaves the old file as it was.
+    const TemporaryFileClaim temporary(path);
+    if (!temporary.isValid())
         return false;
-    if (access == FileAccess::OwnerOnly && !file.setPermissions(ownerOnly))
+    const int fd = temporary.handle();
+    const mode_t mode = access == FileAccess::OwnerOnly ? mode_t(0600) : modeFor(path);
+    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
         return false;
-    if (file.write(bytes) != bytes.size())
+    return replaceFileDurably(temporary.path(), path);
+}
+
+bool replaceFileDurably(const QString& from, const QString& to)
+{
+    if (!syncPath(from, O_RDONLY))
         return false;
-    return file.commit();
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    // The rename is on the disk once the folder is; a folder that cannot be synced (some network
+    // file systems) still holds the new file.
+    syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+TemporaryFileClaim::TemporaryFileClaim(const QString& target)
+{
+    QByteArray pattern = QFile::encodeName(QFileInfo(target).absoluteFilePath()) + ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return;
+    m_path = QFile::decodeName(pattern);
+    // Held for as long as this writer lives: the next writer leaves it alone, and a kill lets go of it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        QFile::remove(m_path);
+        m_path.clear();
+        return;
+    }
+    m_fd = fd;
+}
+
+TemporaryFileClaim::~TemporaryFileClaim()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still held, so that no other writer takes them for leftovers meanwhile.
+    const QFileInfo info(m_path);
+    removeTemporaryAndItsFiles(info.absoluteDir(), info.fileName());
+    ::close(m_fd);
+}
+
+void removeLeftoverTemporaries(const QString& target)
+{
+    const QFileInfo info(target);
+    const QDir folder = info.absoluteDir();
+    const QString pattern = temporaryPattern(target);
+    const QRegularExpression temporaryName(QStringLiteral("^") + pattern + QStringLiteral("$"));
+    const QRegularExpression namedAfter(QStringLiteral("^(") + pattern + QStringLiteral(")[-.].*$"));
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (temporaryName.match(name).hasMatch()) {
+            const int fd = ::open(QFile::encodeName(folder.filePath(name)).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            // A temporary that a running writer holds is that writer's.
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                removeTemporaryAndItsFiles(folder, name);
+            ::close(fd);
+        } else if (const QRegularExpressionMatch match = namedAfter.match(name);
+                   match.hasMatch() && !names.contains(match.captured(1))) {
+            // Its temporary is gone already.
+            QFile::remove(folder.filePath(name));
+        }
+    }
 }
 
 bool restrictToOwner(const QString& path)

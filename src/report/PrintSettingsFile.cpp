@@ -76,6 +76,9 @@ SettingsLoad readPrintSettings(PrintSettings& s)
 {
     if (!fileExists(printSettingsFileName()))
         return SettingsLoad::Missing;
+    // Emptied, cut short or left unkeyed by a save that never finished: nothing in it can be read.
+    if (!RecordFile::looksKeyed(printSettingsFileName()))
+        return SettingsLoad::Damaged;
     RecordFile file;
     if (!file.open(printSettingsFileName(), settings().printSettingsPassword))
         return SettingsLoad::Unreadable;
@@ -112,6 +115,8 @@ enum class ExistingFile { Opened, Unreadable, Damaged };
 // nothing that could be kept.
 ExistingFile openExisting(RecordFile& file, const QString& password)
 {
+    if (!RecordFile::looksKeyed(printSettingsFileName()))
+        return ExistingFile::Damaged;
     if (!file.open(printSettingsFileName(), password))
         return ExistingFile::Unreadable;
     if (!file.isIntact()) {
@@ -121,38 +126,9 @@ ExistingFile openExisting(RecordFile& file, const QString& password)
     return ExistingFile::Opened;
 }
 
-// Creates the file and gives it the password; the record is added by the save that follows.
-bool createKeyed(RecordFile& file, const QString& password)
+// Stores the one record and its 18 options whole or not at all.
+bool storeRecord(RecordFile& file, const PrintSettings& s)
 {
-    return createSettingsFile(printSettingsFileName(), printSettingsFieldList()) &&
-           file.open(printSettingsFileName()) && file.setPassword(password);
-}
-} // namespace
-
-bool writePrintSettings(const PrintSettings& s)
-{
-    const QString password = settings().printSettingsPassword;
-    RecordFile file;
-    bool opened = false;
-    if (fileExists(QDir::currentPath() + QLatin1Char('/') + printSettingsFileName())) {
-        switch (openExisting(file, password)) {
-        case ExistingFile::Opened:
-            opened = true;
-            break;
-        case ExistingFile::Damaged:
-            // Made anew, so that this save and every later one are stored.
-            opened = QFile::remove(printSettingsFileName()) && createKeyed(file, password);
-            break;
-        case ExistingFile::Unreadable:
-            break;
-        }
-    } else {
-        opened = createKeyed(file, password);
-    }
-    if (!opened)
-        return false;
-
-    // The record and its 18 fields are stored whole or not at all.
     Transaction save(file.handle());
     if (!save.isActive() || !(file.first() || file.appendBlank()))
         return false;
@@ -181,6 +157,46 @@ bool writePrintSettings(const PrintSettings& s)
             return false;
     }
     return save.commit();
+}
+
+// Makes the file anew: created, keyed and filled under a temporary name beside it, and renamed into
+// place only when whole, so a kill at any moment leaves the file as it was or the whole new one.
+bool makeAnew(const QString& target, const QString& password, const PrintSettings& s)
+{
+    const TemporaryFileClaim temporary(target);
+    if (!temporary.isValid())
+        return false;
+    const QString work = temporary.path() + QStringLiteral(".new");
+    {
+        RecordFile file;
+        if (!createSettingsFile(work, printSettingsFieldList()) || !file.open(work) || !file.setPassword(password) ||
+            !storeRecord(file, s))
+            return false;
+    }
+    // The journal of a file that is replaced would be played back into the new one.
+    QFile::remove(target + QStringLiteral("-journal"));
+    return replaceFileDurably(work, target);
+}
+} // namespace
+
+bool writePrintSettings(const PrintSettings& s)
+{
+    const QString password = settings().printSettingsPassword;
+    const QString target = QDir::currentPath() + QLatin1Char('/') + printSettingsFileName();
+    removeLeftoverTemporaries(target);
+    if (!fileExists(target))
+        return makeAnew(target, password, s);
+    RecordFile file;
+    switch (openExisting(file, password)) {
+    case ExistingFile::Opened:
+        return storeRecord(file, s);
+    case ExistingFile::Damaged:
+        // Made anew, so that this save and every later one are stored.
+        return makeAnew(target, password, s);
+    case ExistingFile::Unreadable:
+        break;
+    }
+    return false;
 }
 
 void deletePrintSettings()

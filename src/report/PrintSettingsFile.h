@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/RecordFile.h"
+#include "db/RecordFile.h"
 
 #include <QString>
 #include <QVector>
@@ -44,12 +44,13 @@ struct PrintSettings
 
 enum class SettingsLoad { Missing, Unreadable, Damaged, Loaded };
 // Reads the stored options: Missing when there is no file or it holds no record, Unreadable when
-// it does not open with the password, Damaged when it opens but a page of it does not read back.
+// it looks like a keyed file but does not open with the password (another password's file), Damaged
+// when it is empty, cut short, not keyed, or a page of it does not read back.
 SettingsLoad readPrintSettings(PrintSettings& settings);
 // Rewrites the one record, creating the file first when it does not exist and making it anew when
-// it is damaged. A file that does not open with the password is left as it is. The record and its
-// options are stored whole or not at all: true when every option was stored, and false leaves the
-// record as it was.
+// it is damaged; a new file is built whole beside it and only then renamed into place. A file that does not open with
+// the password is left as it is. The record and its options are stored whole or not at all: true when every option was
+// stored, and false leaves the record as it was.
 bool writePrintSettings(const PrintSettings& settings);
 // Removes the file; a missing file is no error.
 void deletePrintSettings();

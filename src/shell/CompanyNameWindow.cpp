@@ -9,6 +9,31 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cstdio>
+#include <utility>
+
+namespace {
+// The longest name the edit box takes, and the most bytes its GB18030 form can need.
+constexpr int longestCompanyName = 32767;
+constexpr qint64 longestCompanyNameBytes = 4 * qint64(longestCompanyName);
+} // namespace
+
+std::optional<QString> storedCompanyName()
+{
+    QByteArray bytes;
+    const BoundedRead read = readBoundedFile(companyNameFilePath(), longestCompanyNameBytes, bytes);
+    if (read == BoundedRead::Unreadable)
+        return std::nullopt;
+    QString name = decodeGbk(bytes);
+    if (read == BoundedRead::TooLarge || name.size() > longestCompanyName) {
+        static bool said = false;
+        if (!std::exchange(said, true))
+            std::fprintf(stderr, "sowfarm: %s is longer than a company name can be; the default name is used\n",
+                         qUtf8Printable(companyNameFilePath()));
+        return std::nullopt;
+    }
+    return name;
+}
 
 CompanyNameWindow::CompanyNameWindow(QWidget* parent)
     : QWidget(parent), m_nameLabel(new QLabel(QStringLiteral("公司名称："), this)), m_nameEdit(new QLineEdit(this)),
@@ -25,8 +50,8 @@ CompanyNameWindow::CompanyNameWindow(QWidget* parent)
 
 void CompanyNameWindow::onCompanyNameWindowCreated()
 {
-    if (const std::optional<QByteArray> name = readWholeFile(companyNameFilePath()))
-        m_nameEdit->setText(decodeGbk(*name));
+    if (const std::optional<QString> name = storedCompanyName())
+        m_nameEdit->setText(*name);
 }
 
 void CompanyNameWindow::saveCompanyName()

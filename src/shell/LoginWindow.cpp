@@ -6,6 +6,7 @@
 #include "platform/PasswordHash.h"
 #include "platform/Text.h"
 #include "shell/AdminStore.h"
+#include "shell/CompanyNameWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/Skins.h"
 #include "shell/Version.h"
@@ -71,8 +72,7 @@ void LoginWindow::onLoginWindowCreated()
     ProgramState& state = programState();
     applySkin(3);
 
-    const std::optional<QByteArray> companyName = readWholeFile(companyNameFilePath());
-    const QString name = companyName ? decodeGbk(*companyName) : QStringLiteral("XXX公司");
+    const QString name = storedCompanyName().value_or(QStringLiteral("XXX公司"));
     setWindowTitle(name + QStringLiteral(" 母猪管理系统"));
 
     state.rememberedPasswordPath = rememberedPasswordFilePath();

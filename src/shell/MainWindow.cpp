@@ -234,8 +234,8 @@ void MainWindow::onMainWindowCreated()
 {
     destroyWindow(findWindow<LoginWindow>());
     ProgramState& state = programState();
-    if (const std::optional<QByteArray> name = readWholeFile(companyNameFilePath()))
-        state.companyName = decodeGbk(*name);
+    if (const std::optional<QString> name = storedCompanyName())
+        state.companyName = *name;
 
     // Where the desktop has no notification area the program simply runs without a tray icon.
     if (QSystemTrayIcon::isSystemTrayAvailable()) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -214,4 +215,15 @@ TEST_F(DatabaseTest, ClosingAllConnectionsLeavesEverythingInTheFileAlone)
     // The windows open their connections again as before.
     EXPECT_TRUE(m_connection.openConnection(m_path, password));
     EXPECT_EQ(countRows(m_connection, QStringLiteral("mucl")), 2);
+}
+
+// A save the user was told about is on the disk: every commit syncs the log, so a power cut after
+// "添加成功！" cannot take it back.
+TEST_F(DatabaseTest, EveryCommitIsSyncedToTheLog)
+{
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(m_connection.handle(), "pragma synchronous", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 2); // FULL
+    sqlite3_finalize(stmt);
 }

@@ -18,7 +18,7 @@
 #include <QTabWidget>
 #include <array>
 #include <memory>
-#include <sqlite3.h>
+#include <sqlcipher/sqlite3.h>
 
 // Readable sheets in failure messages: the slots that hold something.
 void PrintTo(const VaccinationSheet& sheet, std::ostream* os)

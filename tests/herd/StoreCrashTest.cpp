@@ -1,63 +1,15 @@
-// Saves killed half way, and two copies of the program saving at once, in child processes
-// (sowfarm-store-helper beside this test program).
+// Saves killed half way, and two copies of the program saving at once, in child processes.
+#include "KillTest.h"
 #include "SowfarmTest.h"
 #include "db/Connection.h"
 #include "herd/CardStore.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
-
-namespace {
-QString helperPath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/sowfarm-store-helper");
-}
-
-// Starts the helper and waits until it says it is about to save.
-bool startHelper(QProcess& process, const QStringList& arguments)
-{
-    process.start(helperPath(), arguments);
-    if (!process.waitForStarted(10000))
-        return false;
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(10000))
-            return false;
-    }
-    return process.readLine().trimmed() == "ready";
-}
-} // namespace
 
 class StoreCrashTest : public SowfarmTest
 {
 protected:
     int count(const QString& sql) { return queryValue(sql).toInt(); }
-
-    // Kills a helper looping over `arguments` at many moments of its saves; after each kill the
-    // database is checked by `check`, as the next start of the program would find it. The last helper
-    // lives until `saved` shows that a save came through, so that a slow machine still kills some
-    // saves after the first.
-    template <class Check, class Saved>
-    void killRepeatedly(const QStringList& arguments, int kills, Check&& check, Saved&& saved)
-    {
-        for (int i = 0; i < kills; ++i) {
-            SCOPED_TRACE(i);
-            QProcess helper;
-            ASSERT_TRUE(startHelper(helper, arguments)) << helper.readAllStandardError().toStdString();
-            // From the first save to well inside the later ones.
-            QThread::usleep(QRandomGenerator::global()->bounded(200u, 40000u));
-            for (int wait = 0; i == kills - 1 && wait < 1000 && !saved(); ++wait)
-                QThread::usleep(20000);
-            helper.kill(); // SIGKILL
-            helper.waitForFinished(10000);
-            check();
-            if (::testing::Test::HasFailure())
-                return;
-        }
-    }
 };
 
 TEST_F(StoreCrashTest, KilledCardSaveLeavesTheOldCardOrTheNewOne)

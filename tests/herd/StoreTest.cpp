@@ -7,7 +7,7 @@
 #include "platform/Settings.h"
 
 #include <functional>
-#include <sqlite3.h>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 SowCard numbered(const QString& number, int parity = 0)

@@ -5,7 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
-#include <sqlite3.h>
+#include <sqlcipher/sqlite3.h>
 
 // The slot rows of the card table mumy, read and written without the window.
 class VaccinationSheetTest : public SowfarmTest

@@ -1,11 +1,15 @@
 #include "report/PrintSettingsFile.h"
+#include "KillTest.h"
 #include "SowfarmTest.h"
 #include "db/EngineHandle.h"
 #include "db/Statement.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -46,6 +50,12 @@ protected:
         file.seek(size - 512);
         file.write(QByteArray(64, '\x5a'));
         file.close();
+    }
+
+    // The names in the run directory other than the database folder.
+    QStringList filesBesideTheSettings() const
+    {
+        return QDir(runDir()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
 
 private:
@@ -240,5 +250,104 @@ TEST_F(PrintSettingsFileTest, AnotherWorkingDirectoryHasItsOwnFile)
     writePrintSettings(PrintSettings());
     EXPECT_TRUE(QFile::exists(runDir() + "/other/pv.dat"));
     EXPECT_TRUE(QFile::exists(runDir() + "/pv.dat"));
+}
+// A file emptied, cut short or never keyed (what a kill during the first save left before) is damaged,
+// not another password's file: the load says so and the next save makes it anew.
+TEST_F(PrintSettingsFileTest, AnEmptyCutOrUnkeyedFileIsDamagedAndMadeAnew)
+{
+    PrintSettings whole;
+    whole.title = "完整";
+    ASSERT_TRUE(writePrintSettings(whole));
+    const QByteArray wholeBytes = [] {
+        QFile f("pv.dat");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"empty", [] { QFile("pv.dat").resize(0); }},
+        {"cut inside a page", [&] { QFile("pv.dat").resize(wholeBytes.size() - 700); }},
+        {"cut in the middle of a page", [&] { QFile("pv.dat").resize(wholeBytes.size() - 512); }},
+        {"half a page", [] { QFile("pv.dat").resize(512); }},
+        {"plain, unkeyed",
+         [] {
+             QFile::remove("pv.dat");
+             ASSERT_TRUE(createSettingsFile("pv.dat", printSettingsFieldList()));
+         }},
+    };
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        QFile written("pv.dat");
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(wholeBytes);
+        written.close();
+        damage();
+
+        PrintSettings loaded;
+        EXPECT_EQ(readPrintSettings(loaded), SettingsLoad::Damaged);
+        PrintSettings saved;
+        saved.title = QString("修好") + what;
+        EXPECT_TRUE(writePrintSettings(saved));
+        ASSERT_EQ(readPrintSettings(loaded), SettingsLoad::Loaded);
+        EXPECT_EQ(loaded.title, saved.title);
+        EXPECT_EQ(recordCount(settings().printSettingsPassword), 1);
+        EXPECT_EQ(filesBesideTheSettings(), QStringList{"pv.dat"});
+    }
+}
+
+// What a save cut short left beside the file (its temporary and the journals named after it) goes
+// at the next save; a temporary that a running save holds, and other files, stay.
+TEST_F(PrintSettingsFileTest, TheNextSaveRemovesWhatAnInterruptedSaveLeft)
+{
+    for (const char* name : {"pv.dat.Ab12Cd", "pv.dat.Ab12Cd.new", "pv.dat.Ab12Cd.new-journal",
+                             "pv.dat.Ab12Cd.new.keyed-journal", "pv.dat.Zz9Yx8.new", "pv.dat.notmine", "pv.dat.txt"}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const TemporaryFileClaim running(runDir() + "/pv.dat");
+    ASSERT_TRUE(running.isValid());
+    const QString runningName = QFileInfo(running.path()).fileName();
+
+    ASSERT_TRUE(writePrintSettings(PrintSettings()));
+    QStringList expected{"pv.dat", "pv.dat.notmine", "pv.dat.txt", runningName};
+    expected.sort();
+    EXPECT_EQ(filesBesideTheSettings(), expected);
+}
+
+// A kill at any moment of the first save leaves no file or a whole one, never a file that every
+// later open and save refuses.
+TEST_F(PrintSettingsFileTest, KilledFirstSaveLeavesNoFileOrAWholeOne)
+{
+    const QString password = settings().printSettingsPassword;
+    killRepeatedly(
+        {"print-settings-loop"}, 40,
+        [&] {
+            PrintSettings loaded;
+            const SettingsLoad load = readPrintSettings(loaded);
+            ASSERT_TRUE(load == SettingsLoad::Missing || load == SettingsLoad::Loaded) << int(load);
+            // The helper's file, whole, or the one saved after the last kill, when this kill came
+            // before the helper removed it.
+            if (load == SettingsLoad::Loaded && loaded.title != "下一次") {
+                EXPECT_TRUE(loaded.title.startsWith("第")) << loaded.title.toStdString();
+                EXPECT_EQ(loaded.remarks, QString(150, QChar(u'备')));
+                EXPECT_EQ(loaded.evenColumnColor, 0x123456);
+            }
+            if (load == SettingsLoad::Loaded) {
+                EXPECT_EQ(recordCount(password), 1);
+            }
+            // The next save stores, and clears what the kill left.
+            PrintSettings next;
+            next.title = "下一次";
+            ASSERT_TRUE(writePrintSettings(next));
+            ASSERT_EQ(readPrintSettings(loaded), SettingsLoad::Loaded);
+            EXPECT_EQ(loaded.title, "下一次");
+            EXPECT_EQ(filesBesideTheSettings(), QStringList{"pv.dat"});
+        },
+        [&] {
+            PrintSettings loaded;
+            return readPrintSettings(loaded) == SettingsLoad::Loaded && loaded.title.startsWith("第");
+        },
+        runDir());
 }
 } // namespace

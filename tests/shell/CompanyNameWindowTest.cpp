@@ -1,4 +1,5 @@
 #include "shell/CompanyNameWindow.h"
+#include "SmallFilesystem.h"
 #include "SowfarmTest.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 class CompanyNameWindowTest : public SowfarmTest
@@ -113,4 +115,64 @@ TEST_F(CompanyNameWindowTest, NameThatCouldNotBeWrittenIsNotReportedAsChanged)
     EXPECT_EQ(main->windowTitle(), "旧名称母猪管理系统");
     EXPECT_EQ(nameBox(w)->text(), "新名称");
     EXPECT_EQ(findWindow<CompanyNameWindow>(), w);
+}
+
+// On a real full disk the stored name is kept whole and the user is told it was not saved.
+TEST_F(CompanyNameWindowTest, AFullDiskKeepsTheStoredNameAndSaysSo)
+{
+    const QString small = runDir() + "/small";
+    const SmallFilesystem disk(small);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small file system is not allowed here";
+    const QByteArray runDirectory = qgetenv("SOWFARM_RUN_DIR");
+    const auto restore = qScopeGuard([&] { qputenv("SOWFARM_RUN_DIR", runDirectory); });
+    qputenv("SOWFARM_RUN_DIR", QFile::encodeName(small));
+    ASSERT_TRUE(writeWholeFile(companyNameFilePath(), textToBytes("旧名称")));
+    disk.fill();
+
+    auto* w = loadWindow<CompanyNameWindow>(WindowMode::Modal);
+    ASSERT_EQ(nameBox(w)->text(), "旧名称");
+    boxes.clear();
+    store(w, "河南省牧原食品股份有限公司第三分场");
+    EXPECT_EQ(boxTexts(), QStringList{"公司名称修改出错！公司名称没有保存。"});
+    EXPECT_EQ(readWholeFile(companyNameFilePath()), textToBytes("旧名称"));
+    EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "set.ini"}));
+}
+
+// A set.ini longer than a name can be is damaged: every reader takes the name a missing file gives,
+// without reading it whole; a name as long as the box holds is read.
+TEST_F(CompanyNameWindowTest, ASetIniLongerThanANameGivesTheDefaultName)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"as long as the box holds", QByteArray(32767, 'a'), true},
+        {"as long in two-byte characters", textToBytes(QString(32767, QChar(u'猪'))), true},
+        {"one character more", QByteArray(32768, 'a'), false},
+        {"50 MB", QByteArray(50 * 1024 * 1024, 'a'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(companyFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        const QString name = decodeGbk(c.bytes);
+
+        // Compared as truths: a failure would otherwise print names of 32,767 characters.
+        EXPECT_TRUE(storedCompanyName() == (c.read ? std::optional<QString>(name) : std::nullopt));
+        auto* login = loadWindow<LoginWindow>(WindowMode::Modeless);
+        EXPECT_TRUE(login->windowTitle() == (c.read ? name : QString("XXX公司")) + " 母猪管理系统");
+        MainWindow* main = loadWindow<MainWindow>(WindowMode::Modeless);
+        EXPECT_TRUE(main->windowTitle() == (c.read ? name : QString()) + "母猪管理系统");
+        auto* w = loadWindow<CompanyNameWindow>(WindowMode::Modal);
+        EXPECT_TRUE(nameBox(w)->text() == (c.read ? name : QString()));
+        destroyWindow(w);
+        destroyWindow(main);
+        processEvents();
+        programState().companyName.clear();
+    }
 }

@@ -39,6 +39,7 @@ protected:
 
 // The copy holds a card committed a moment before, while it is still only in the write-ahead log,
 // opens with the database password and no other, and replaces whatever file was at the target.
+// Nothing is left beside it.
 TEST_F(DatabaseBackupTest, CopyHoldsEveryCommittedChangeAndOpensWithThePassword)
 {
     exec("insert into dolmarvent_kp (母猪卡号) values ('A-1')");
@@ -49,6 +50,9 @@ TEST_F(DatabaseBackupTest, CopyHoldsEveryCommittedChangeAndOpensWithThePassword)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString target = folder + "/猪场.mdb";
     ASSERT_TRUE(writeWholeFile(target, "an older file"));
+    // What a backup to this place that was killed half way left goes as well.
+    ASSERT_TRUE(writeWholeFile(target + ".Ab12Cd", "half a copy"));
+    ASSERT_TRUE(writeWholeFile(target + ".Ab12Cd-journal", "its journal"));
     saveFileAnswers = {target};
     onBackupSelected();
 

@@ -15,7 +15,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QWidget>
-#include <sqlite3.h>
+#include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 
 namespace {

@@ -4,12 +4,14 @@
 //   sheet-loop         stores the health-care sheet with all blocks "A", then all "B", and so on
 //   delete-loop        adds a card with slots and production rows, then deletes it, and so on
 //   add NUMBER GOFILE  waits for GOFILE to exist, adds card NUMBER once and prints the outcome
+//   print-settings-loop  removes pv.dat of the working directory and saves it anew, round after round
 #include "db/Connection.h"
 #include "herd/CardStore.h"
 #include "herd/SheetStore.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "report/PrintSettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -102,6 +104,17 @@ int main(int argc, char** argv)
             production.writeBlocks(QVector<QStringList>(3, QStringList{QStringLiteral("1"), QStringLiteral("x")}),
                                    card.cardNumber);
             cards.deleteCards({added.value_or(0)});
+        }
+    }
+    if (mode == QStringLiteral("print-settings-loop")) {
+        ready();
+        for (int round = 0;; ++round) {
+            deletePrintSettings();
+            PrintSettings options;
+            options.title = QStringLiteral("第") + toText(round) + QStringLiteral("次");
+            options.remarks = QString(150, QChar(u'备'));
+            options.evenColumnColor = 0x123456;
+            writePrintSettings(options);
         }
     }
     if (mode == QStringLiteral("add") && args.size() == 4) {

@@ -34,6 +34,11 @@ public:
     // success. Refuses an existing file.
     static bool create(const QString& fileName, const QVector<FieldSpec>& fields);
 
+    // Whether the file still looks like a keyed record file: a whole number of pages that does not
+    // begin as a plain, unkeyed file of the engine. An empty file, one cut short or a plain one does
+    // not; a keyed file of another password does.
+    static bool looksKeyed(const QString& fileName);
+
     // True when the file exists and opens (with the password, when one is given); a file this
     // object had open is closed first. Never creates a file.
     bool open(const QString& fileName, const QString& password = QString());

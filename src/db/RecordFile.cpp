@@ -1,4 +1,4 @@
-#include "report/RecordFile.h"
+#include "db/RecordFile.h"
 
 #include "db/EngineHandle.h"
 #include "db/Statement.h"
@@ -110,6 +110,18 @@ bool RecordFile::create(const QString& fileName, const QVector<FieldSpec>& field
     return created;
 }
 
+bool RecordFile::looksKeyed(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // A keyed file is written in the engine's pages of 1,024 bytes and begins with its random salt,
+    // where a plain one has the engine's own header.
+    constexpr qint64 keyedPageSize = 1024;
+    const qint64 size = file.size();
+    return size >= keyedPageSize && size % keyedPageSize == 0 && file.read(16) != QByteArray("SQLite format 3", 16);
+}
+
 bool RecordFile::open(const QString& fileName, const QString& password)
 {
     close();
@@ -174,7 +186,7 @@ bool RecordFile::setPassword(const QString& password)
     QFile::remove(copy);
     bool keyed = exportKeyedCopy(path, copy, password);
     if (keyed)
-        keyed = QFile::remove(path) && QFile::rename(copy, path) && restrictToOwner(path);
+        keyed = restrictToOwner(copy) && replaceFileDurably(copy, path);
     QFile::remove(copy);
     if (!open(path, keyed ? password : QString()))
         return false;

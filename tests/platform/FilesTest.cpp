@@ -1,0 +1,116 @@
+#include "platform/Files.h"
+#include "SmallFilesystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+int modeOf(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+} // namespace
+
+// On a real full disk a rewrite fails and says so; the old file stays whole and nothing is left beside
+// it, whether the disk fills during the write or was full before it began.
+TEST(WholeFile, AFullDiskLeavesTheOldFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/small";
+    const SmallFilesystem disk(folder);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small file system is not allowed here";
+
+    for (const FileAccess access : {FileAccess::Default, FileAccess::OwnerOnly}) {
+        const QString path = folder + (access == FileAccess::Default ? "/set.ini" : "/db.dat");
+        ASSERT_TRUE(writeWholeFile(path, "old name", access));
+        EXPECT_FALSE(writeWholeFile(path, QByteArray(100 * 1024, 'n'), access)); // larger than the disk
+        EXPECT_EQ(readWholeFile(path), QByteArray("old name"));
+    }
+    disk.fill();
+    for (const QString name : {"set.ini", "db.dat"}) {
+        EXPECT_FALSE(writeWholeFile(folder + "/" + name, "new name"));
+        EXPECT_EQ(readWholeFile(folder + "/" + name), QByteArray("old name"));
+    }
+    EXPECT_EQ(filesIn(folder), (QStringList{"db.dat", "filler", "set.ini"}));
+}
+
+TEST(WholeFile, AFileThatCannotBeWrittenIsSaid)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(writeWholeFile(dir.path() + "/missing/set.ini", "x"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("set.ini"));
+    EXPECT_FALSE(writeWholeFile(dir.path() + "/set.ini", "x"));
+    EXPECT_TRUE(QFileInfo(dir.path() + "/set.ini").isDir());
+    EXPECT_EQ(filesIn(dir.path()), QStringList());
+}
+
+// A rewrite keeps the access the file had; an owner-only file is its owner's whatever it was.
+TEST(WholeFile, RewriteKeepsOrRestrictsTheAccess)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/set.ini";
+    ASSERT_TRUE(writeWholeFile(path, "a"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_TRUE(writeWholeFile(path, "b"));
+    EXPECT_EQ(modeOf(path), 0640);
+    ASSERT_TRUE(writeWholeFile(path, "c", FileAccess::OwnerOnly));
+    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(readWholeFile(path), QByteArray("c"));
+}
+
+// What a write cut short left beside its file goes at the next write to that place; a temporary
+// that a running writer holds, the file itself and names that only look alike stay.
+TEST(WholeFile, TheNextWriteRemovesWhatAnInterruptedOneLeft)
+{
+    QTemporaryDir dir;
+    const QString target = dir.path() + "/backup.mdb";
+    for (const char* name :
+         {"backup.mdb", "backup.mdb.Ab12Cd", "backup.mdb.Ab12Cd-journal", "backup.mdb.Zz9Yx8-journal",
+          "backup.mdb.Zz9Yx8.new", "backup.mdb.notmine", "backup.mdb.Ab12C", "other.mdb.Ab12Cd"}) {
+        QFile file(dir.path() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const TemporaryFileClaim running(target);
+    ASSERT_TRUE(running.isValid());
+    const QString runningName = QFileInfo(running.path()).fileName();
+    ASSERT_TRUE(QFile(running.path() + "-journal").open(QIODevice::WriteOnly));
+
+    removeLeftoverTemporaries(target);
+    QStringList expected{"backup.mdb",       "backup.mdb.Ab12C", "backup.mdb.notmine",
+                         "other.mdb.Ab12Cd", runningName,        runningName + "-journal"};
+    expected.sort();
+    EXPECT_EQ(filesIn(dir.path()), expected);
+}
+
+TEST(BoundedFile, ReadsAtMostTheLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/set.ini";
+    const struct
+    {
+        int size;
+        BoundedRead result;
+        int bytes;
+    } cases[] = {{0, BoundedRead::Whole, 0}, {10, BoundedRead::Whole, 10}, {11, BoundedRead::TooLarge, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_TRUE(writeWholeFile(path, QByteArray(c.size, 'a')));
+        QByteArray bytes("stale");
+        EXPECT_EQ(readBoundedFile(path, 10, bytes), c.result);
+        EXPECT_EQ(bytes.size(), c.bytes);
+    }
+    QByteArray bytes;
+    EXPECT_EQ(readBoundedFile(dir.path() + "/missing", 10, bytes), BoundedRead::Unreadable);
+}
