@@ -7,6 +7,7 @@
 #include "ui/AppSetup.h"
 
 #include <QApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
@@ -33,4 +34,24 @@ int runBenchmarks(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+double statusMb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+QList<int> sizesArgument(const QString& argument, const QList<int>& fallback)
+{
+    QList<int> sizes;
+    for (const QString& piece : argument.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        sizes.append(piece.toInt());
+    return sizes.isEmpty() ? fallback : sizes;
 }

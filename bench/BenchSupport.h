@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -16,6 +17,12 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A field of /proc/self/status in megabytes ("VmRSS:" the resident size, "VmHWM:" its peak).
+double statusMb(const char* field);
+
+// The sizes of an argument "1000,100000", or `fallback` when it names none.
+QList<int> sizesArgument(const QString& argument, const QList<int>& fallback);
 
 // The main of every benchmark program: the offscreen application the windows need, then the
 // benchmarks named on the command line.

@@ -180,6 +180,8 @@ void bareEngineSave(benchmark::State& state)
     sqlite3* db = herd().connection.handle();
     const QByteArray number = cardNumber(benchCard);
     for (auto _ : state) {
+        // One save is one transaction, as the program's.
+        sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
         BareStatement taken(db, "select rowid, * from dolmarvent_kp where 母猪卡号=? and id<>?");
         taken.text(1, number);
         taken.integer(2, benchCard);
@@ -230,6 +232,7 @@ void bareEngineSave(benchmark::State& state)
                 write.reset();
             }
         }
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     }
 }
 
@@ -258,6 +261,7 @@ void bareEngineAdd(benchmark::State& state)
     static int serial = 0;
     for (auto _ : state) {
         const QByteArray number = "BARE-" + QByteArray::number(++serial);
+        sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
         BareStatement taken(db, "select rowid, * from dolmarvent_kp where 母猪卡号=?");
         taken.text(1, number);
         if (taken.step())
@@ -294,6 +298,7 @@ void bareEngineAdd(benchmark::State& state)
                 add.reset();
             }
         }
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     }
 }
 

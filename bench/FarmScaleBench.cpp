@@ -1,24 +1,27 @@
-// The program's slow paths at farm scale, each beside a bare SQLCipher floor doing the same reads in
-// the same process: the pig-sales ledger open and reload (1k / 100k / 1M sales), the sow directory
-// under its filters and the card save with the directory refresh that follows it (1k / 10k / 100k
-// cards). Every farm is built in a temporary run directory and removed afterwards.
+// The program's slow paths at farm scale, each beside a bare SQLCipher floor doing the same work in
+// the same process: the pig-sales ledger open and reload (1k / 100k / 1M sales) and the memory it gives
+// back when it closes, a small ledger of very long texts, the sow directory under its filters, the card
+// save with the directory refresh that follows it and the card delete (1k / 10k / 100k cards). Every farm
+// is built in a temporary run directory and removed afterwards.
 //
-//   bench_farmscale [ledger] [directory] [card] [--sales=1000,100000,1000000] [--cards=1000,10000,100000]
+//   bench_farmscale [ledger] [long] [directory] [card] [--sales=1000,100000,1000000] [--cards=1000,10000,100000]
 //                   [--repeat=N] [--keep=<folder>]
 //
-// Figures are the minimum of repeated runs in milliseconds; a line "painted" includes the paint of the
-// window that follows (the time from the click to the window on screen); "peak MB" is the process's peak resident
-// memory during the runs of that line (the peak is reset before each line). --keep builds the
-// largest farm of each kind in <folder>/sales and <folder>/cards and keeps it, for a look with the
-// real program (SOWFARM_RUN_DIR=<folder>/sales).
-#include "BenchSupport.h"
+// Figures are the minimum of repeated runs in milliseconds, beside the first run ("first"); a line "painted" includes
+// the paint of the window that follows (the time from the click to the window on screen); "peak MB" is the process's
+// peak resident memory during the runs of that line (the peak is reset before each line). --keep builds the largest
+// farm of each kind in <folder>/sales and <folder>/cards and keeps it, for a look with the real program
+// (SOWFARM_RUN_DIR=<folder>/sales).
+#include "BenchFarm.h"
 #include "db/Connection.h"
+#include "herd/CardStore.h"
 #include "herd/SowCardWindow.h"
 #include "herd/SowDirectory.h"
 #include "herd/VaccinationSheet.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "report/PrintSettingsWindow.h"
 #include "sales/PigSalesWindow.h"
 #include "ui/AppSetup.h"
 #include "ui/MessageBox.h"
@@ -54,16 +57,14 @@ void resetPeakMemory()
         clear.write("5");
 }
 
+double residentMb()
+{
+    return statusMb("VmRSS:");
+}
+
 double peakMemoryMb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return statusMb("VmHWM:");
 }
 
 int repeatsFor(int size)
@@ -73,208 +74,64 @@ int repeatsFor(int size)
     return size >= 1000000 ? 2 : size >= 100000 ? 4 : 8;
 }
 
-// Minimum of repeated runs of `work`, in milliseconds; `prepare` runs untimed before each.
-double minimumMs(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {})
+struct Runs
 {
-    double best = 1e300;
+    double first = 0; // the first run
+    double best = 0;  // the minimum of all runs
+};
+
+// Repeated runs of `work`, in milliseconds; `prepare` runs untimed before each.
+Runs timeRuns(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {})
+{
+    Runs result{0, 1e300};
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare();
         QElapsedTimer timer;
         timer.start();
         work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (i == 0)
+            result.first = ms;
+        result.best = std::min(result.best, ms);
     }
-    return best;
+    return result;
 }
 
 void printHeader()
 {
-    std::printf("%-34s %9s %11s %10s %7s %8s\n", "path", "size", "figure ms", "floor ms", "ratio", "peak MB");
+    std::printf("%-38s %9s %10s %11s %10s %10s %7s %8s\n", "path", "size", "first ms", "figure ms", "first fl",
+                "floor ms", "ratio", "peak MB");
 }
 
-void printLine(const char* path, int size, double figure, double floor, double peak)
+// `first` and `floorFirst` are the first runs, before anything of the path was cached in the process; the
+// figure and the floor the minimum of the runs.
+void printLine(const char* path, int size, double first, double figure, double floorFirst, double floor, double peak)
 {
-    // A path without a floor of its own (painting, scrolling) prints "-" for both.
+    // A path without a floor of its own (painting, scrolling) prints "-" for it.
     if (floor < 0.001)
-        std::printf("%-34s %9d %11.2f %10s %7s %8.1f\n", path, size, figure, "-", "-", peak);
+        std::printf("%-38s %9d %10.2f %11.2f %10s %10s %7s %8.1f\n", path, size, first, figure, "-", "-", "-", peak);
     else
-        std::printf("%-34s %9d %11.2f %10.2f %7.2f %8.1f\n", path, size, figure, floor, figure / floor, peak);
+        std::printf("%-38s %9d %10.2f %11.2f %10.2f %10.2f %7.2f %8.1f\n", path, size, first, figure, floorFirst, floor,
+                    figure / floor, peak);
     std::fflush(stdout);
 }
 
 // Runs the path and its floor, each `runs` times, and prints one line; the peak is that of the path.
-// `prepare` runs untimed before each run of the path.
+// `prepare` runs untimed before each run of the path. The path runs first, so that its first run finds
+// nothing the floor's reads left in the engine's cache.
 void measure(const char* path, int size, const std::function<void()>& work, const std::function<void()>& floorWork,
              const std::function<void()>& prepare = {})
 {
     const int runs = repeatsFor(size);
-    const double floor = minimumMs(runs, floorWork);
     resetPeakMemory();
-    const double figure = minimumMs(runs, work, prepare);
-    printLine(path, size, figure, floor, peakMemoryMb());
+    const Runs figure = timeRuns(runs, work, prepare);
+    const double peak = peakMemoryMb();
+    const Runs floor = timeRuns(runs, floorWork);
+    printLine(path, size, figure.first, figure.best, floor.first, floor.best, peak);
 }
 
-// ---- the bare engine -------------------------------------------------------------------------
-
-// A bare SQLCipher connection as a small program of its own would open it: the same key, WAL,
-// synchronous=NORMAL and the same page cache as the program's engine.
-struct BareDb
-{
-    sqlite3* db = nullptr;
-    explicit BareDb(int cacheSize)
-    {
-        sqlite3_open_v2(QFile::encodeName(databaseFilePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        const QByteArray key = settings().databasePassword.toUtf8();
-        sqlite3_key(db, key.constData(), int(key.size()));
-        exec("pragma journal_mode=wal");
-        exec("pragma synchronous=normal");
-        exec(QByteArray("pragma cache_size=") + QByteArray::number(cacheSize));
-    }
-    ~BareDb() { sqlite3_close_v2(db); }
-    void exec(const QByteArray& sql) { sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr); }
-};
-
-struct Bare
-{
-    sqlite3_stmt* stmt = nullptr;
-    Bare(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "bench: %s: %s\n", sql, sqlite3_errmsg(db));
-    }
-    ~Bare() { sqlite3_finalize(stmt); }
-    Bare& text(int i, const QByteArray& value)
-    {
-        sqlite3_bind_text(stmt, i, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Bare& integer(int i, qint64 value)
-    {
-        sqlite3_bind_int64(stmt, i, value);
-        return *this;
-    }
-    Bare& real(int i, double value)
-    {
-        sqlite3_bind_double(stmt, i, value);
-        return *this;
-    }
-    bool step() { return sqlite3_step(stmt) == SQLITE_ROW; }
-    void run()
-    {
-        while (step()) {
-        }
-        sqlite3_reset(stmt);
-    }
-};
-
-// Steps through every row of the statement reading every value, as a recordset (whose rows are all
-// columns) must; gives the number of rows.
-volatile qint64 sink = 0;
-int readEveryValue(Bare& select)
-{
-    const int columns = sqlite3_column_count(select.stmt);
-    int rows = 0;
-    while (select.step()) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(select.stmt, c)) {
-            case SQLITE_INTEGER:
-                sink = sink + sqlite3_column_int64(select.stmt, c);
-                break;
-            case SQLITE_FLOAT:
-                sink = sink + qint64(sqlite3_column_double(select.stmt, c));
-                break;
-            case SQLITE_TEXT:
-                sink = sink + *sqlite3_column_text(select.stmt, c) + sqlite3_column_bytes(select.stmt, c);
-                break;
-            default:
-                break;
-            }
-        }
-        ++rows;
-    }
-    sqlite3_reset(select.stmt);
-    return rows;
-}
-
-int programCacheSize()
-{
-    Connection connection;
-    connection.openConnection(databaseFilePath(), settings().databasePassword);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(connection.handle(), "pragma cache_size", -1, &stmt, nullptr);
-    const int size = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -2000;
-    sqlite3_finalize(stmt);
-    return size;
-}
-
-QByteArray storage(const QDateTime& value)
-{
-    return toStorageText(value).toUtf8();
-}
-
-// ---- a farm in a run directory ----------------------------------------------------------------
-
-// A fresh database in a temporary run directory, or in a kept folder.
-class Farm
-{
-public:
-    explicit Farm(const QString& keptFolder)
-    {
-        if (keptFolder.isEmpty()) {
-            m_run = std::make_unique<BenchRunDirectory>();
-        } else {
-            QDir(keptFolder).removeRecursively();
-            QDir().mkpath(keptFolder);
-            qputenv("SOWFARM_RUN_DIR", keptFolder.toLocal8Bit());
-            reloadSettings();
-            BenchRunDirectory::createDatabaseHere();
-        }
-    }
-    ~Farm() { Connection::dropIdleEngineHandles(); }
-
-private:
-    std::unique_ptr<BenchRunDirectory> m_run;
-};
-
-const char* const introducers[] = {"张三", "李四", "王五", "赵六", "钱七", "孙八", "周九", "吴十"};
-
-void buildSales(int count)
-{
-    BareDb bare(-2000);
-    bare.exec("begin");
-    Bare insert(bare.db, "insert into mucl (日期, 介绍人, 头数, 重量, 单价, 金额, 介绍费, 余额, 备注, 重量单位) "
-                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    QRandomGenerator random(11);
-    // Ten years of sales, entered mostly on their day; one in ten entered late, up to a month back.
-    const QDateTime start = now().addDays(-3650);
-    const qint64 span = qint64(3650) * 86400;
-    for (int i = 0; i < count; ++i) {
-        qint64 at = span * i / count;
-        if (random.bounded(10) == 0)
-            at = std::max<qint64>(0, at - random.bounded(30 * 86400));
-        const QDateTime date(start.addSecs(at).date(), QTime(0, 0));
-        const int heads = 1 + random.bounded(30);
-        const bool jin = random.bounded(5) != 0;
-        const double weight = heads * (jin ? 220.0 : 110.0) + random.bounded(100) / 10.0;
-        const double price = jin ? 7.5 + random.bounded(30) / 10.0 : 15.0 + random.bounded(60) / 10.0;
-        const double amount = weight * price;
-        const double fee = random.bounded(4) == 0 ? 0.0 : heads * 10.0;
-        const int who = random.bounded(10);
-        insert.text(1, storage(date))
-            .text(2, who < 8 ? QByteArray(introducers[who]) : QByteArray())
-            .integer(3, heads)
-            .real(4, weight)
-            .real(5, price)
-            .real(6, amount)
-            .real(7, fee)
-            .real(8, amount - fee)
-            .text(9, random.bounded(3) == 0 ? QByteArray("现金结清") : QByteArray())
-            .text(10, jin ? QByteArray("斤") : QByteArray("公斤"));
-        insert.run();
-    }
-    bare.exec("commit");
-}
+// ---- a herd ------------------------------------------------------------------------------------
 
 QByteArray cardNumber(int i)
 {
@@ -283,7 +140,7 @@ QByteArray cardNumber(int i)
 
 // A herd: one card in four with a full vaccination sheet, half with twelve doses, the rest none;
 // four cards in five with production blocks (one to ten parities). Cards were added over eight
-// years up to an hour ago, oldest first.
+// years, oldest first, the last one in a hundred today, so that the "today" filter lists some.
 void buildHerd(int count)
 {
     BareDb bare(-2000);
@@ -298,11 +155,16 @@ void buildHerd(int count)
     QByteArray names[vaccineCount];
     for (int v = 0; v < vaccineCount; ++v)
         names[v] = vaccines()[v].name.toUtf8();
-    const QDateTime end = now().addSecs(-3600);
+    const QDateTime midnight(now().date(), QTime(0, 0));
+    const QDateTime end = midnight.addSecs(-3600);
     const qint64 span = qint64(8) * 365 * 86400;
+    const int addedToday = std::max(1, count / 100);
+    const qint64 todaySoFar = std::max<qint64>(60, midnight.secsTo(now()) - 60);
     const char* const breeds[] = {"长白", "大白", "杜洛克", "二元"};
     for (int i = 1; i <= count; ++i) {
-        const QDateTime added = end.addSecs(-span + span * i / count);
+        const int todayIndex = i - (count - addedToday);
+        const QDateTime added = todayIndex > 0 ? midnight.addSecs(todaySoFar * todayIndex / (addedToday + 1))
+                                               : end.addSecs(-span + span * i / count);
         const QDateTime mating = QDateTime(added.date().addDays(30), QTime(0, 0));
         const bool farrowed = i % 3 != 0;
         card.text(1, breeds[i % 4])
@@ -349,10 +211,12 @@ void benchLedger(int count, const QString& keep)
 {
     Farm farm(keep);
     buildSales(count);
-    BareDb bare(programCacheSize());
-    Bare select(bare.db, "select rowid, * from mucl order by 日期 desc");
+    malloc_trim(0);
+    const double residentBefore = residentMb();
+    auto bare = std::make_unique<BareDb>(programCacheSize());
+    auto select = std::make_unique<Bare>(bare->db, "select rowid, * from mucl order by 日期 desc");
     const auto floor = [&] {
-        if (readEveryValue(select) != count)
+        if (readEveryValue(*select) != count)
             std::fprintf(stderr, "bench: wrong number of sales\n");
     };
     PigSalesWindow* window = nullptr;
@@ -416,8 +280,77 @@ void benchLedger(int count, const QString& keep)
         },
         [] {});
     check(window);
+    // What the floor's own connection holds is not the program's.
+    select.reset();
+    bare.reset();
     destroyWindow(window);
     flushDeletes();
+    std::printf("%-38s %9d resident %.0f MB before the ledger opened, %.0f MB after it closed: %+.0f MB\n",
+                "ledger closed, memory back", count, residentBefore, residentMb(), residentMb() - residentBefore);
+}
+
+// ---- a ledger of long texts ------------------------------------------------------------------
+
+// A ledger of 87 sales, three of them holding a 32,767-character 介绍人 (the most the entry box takes) and a
+// 100,000-character 备注: the ledger opened and painted, then its print settings opened over it and both
+// painted. The floor is the same ledger with its short texts only.
+void benchLongTexts()
+{
+    const int count = 87;
+    const auto times = [&](bool longTexts, Runs& open, Runs& settings, double& peak) {
+        Farm farm({});
+        buildSales(count);
+        if (longTexts) {
+            BareDb bare(-2000);
+            Bare update(bare.db, "update mucl set 介绍人=?, 备注=? where id in (1, 40, 80)");
+            update.text(1, QString(32767, QChar(0x5F20)).toUtf8())
+                .text(2, QStringLiteral("按时付清，下次优先。").repeated(10000).toUtf8())
+                .run();
+        }
+        PigSalesWindow* window = nullptr;
+        const auto closeLedger = [&] {
+            if (PrintSettingsWindow* settingsWindow = findWindow<PrintSettingsWindow>())
+                destroyWindow(settingsWindow);
+            if (window)
+                destroyWindow(window);
+            flushDeletes();
+            window = nullptr;
+        };
+        const auto paintLedger = [&] {
+            QCoreApplication::processEvents();
+            window->list()->viewport()->repaint();
+        };
+        resetPeakMemory();
+        open = timeRuns(
+            repeatsFor(count),
+            [&] {
+                window = loadWindow<PigSalesWindow>(WindowMode::Modal);
+                paintLedger();
+            },
+            closeLedger);
+        settings = timeRuns(
+            repeatsFor(count),
+            [&] {
+                window->printPigSales();
+                QCoreApplication::processEvents();
+                findWindow<PrintSettingsWindow>()->repaint();
+                paintLedger();
+            },
+            [&] {
+                closeLedger();
+                window = loadWindow<PigSalesWindow>(WindowMode::Modal);
+                paintLedger();
+            });
+        peak = peakMemoryMb();
+        closeLedger();
+    };
+    Runs open, settings, shortOpen, shortSettings;
+    double peak = 0, shortPeak = 0;
+    times(true, open, settings, peak);
+    times(false, shortOpen, shortSettings, shortPeak);
+    printLine("long texts: ledger open, painted", count, open.first, open.best, shortOpen.first, shortOpen.best, peak);
+    printLine("long texts: print settings, painted", count, settings.first, settings.best, shortSettings.first,
+              shortSettings.best, peak);
 }
 
 // ---- the directory and the card save ----------------------------------------------------------
@@ -566,16 +499,35 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
                 window = openCardForModification(card);
             });
         flushDeletes();
+
+        // A card delete: the card with its slots and the production rows of its number, in one save.
+        // The path deletes the cards 3, 13, 23, ..., the floor 8, 18, 28, ...
+        int nextPathCard = 3;
+        int nextFloorCard = 8;
+        Bare deleteBlocks(bare.db, "delete from dolmarvent_sc where 母猪卡号=(select 母猪卡号 from dolmarvent_kp "
+                                   "where id=?1) and not exists (select 1 from dolmarvent_kp k where k.母猪卡号="
+                                   "dolmarvent_sc.母猪卡号 and k.id<>?1)");
+        Bare deleteSlots(bare.db, "delete from mumy where 管理卡编号=?");
+        Bare deleteCard(bare.db, "delete from dolmarvent_kp where id=?");
+        Connection connection;
+        connection.openHerdDatabase();
+        measure(
+            "card delete (store)", count,
+            [&] {
+                if (!CardStore(connection).deleteCards({nextPathCard}))
+                    std::fprintf(stderr, "bench: card %d not deleted\n", nextPathCard);
+                nextPathCard += 10;
+            },
+            [&] {
+                bare.exec("begin immediate");
+                deleteBlocks.integer(1, nextFloorCard).run();
+                deleteSlots.integer(1, nextFloorCard).run();
+                deleteCard.integer(1, nextFloorCard).run();
+                bare.exec("commit");
+                nextFloorCard += 10;
+            });
         setMessageBoxResponder({});
     }
-}
-
-QList<int> sizesArgument(const QString& argument, const QList<int>& fallback)
-{
-    QList<int> sizes;
-    for (const QString& piece : argument.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        sizes.append(piece.toInt());
-    return sizes.isEmpty() ? fallback : sizes;
 }
 
 } // namespace
@@ -603,7 +555,7 @@ int main(int argc, char** argv)
             parts.append(argument);
     }
     if (parts.isEmpty())
-        parts = {QStringLiteral("ledger"), QStringLiteral("directory"), QStringLiteral("card")};
+        parts = {QStringLiteral("ledger"), QStringLiteral("long"), QStringLiteral("directory"), QStringLiteral("card")};
     std::printf("page cache of the program's engine: cache_size %d\n", [] {
         Farm farm({});
         return programCacheSize();
@@ -617,6 +569,8 @@ int main(int argc, char** argv)
         for (int size : sales)
             benchLedger(size, keptFolder(QStringLiteral("sales"), size, sales));
     }
+    if (parts.contains(QLatin1String("long")))
+        benchLongTexts();
     const bool directory = parts.contains(QLatin1String("directory"));
     const bool card = parts.contains(QLatin1String("card"));
     if (directory || card) {

@@ -1,13 +1,24 @@
-// The report of a 100,000-row ledger: building the report table, the preview's first page on
-// screen, and the whole report as a PDF beside Qt drawing the same cells (the floor), with the
-// process's peak memory at each step. Prints figure, floor and ratio.
+// The report of the pig-sales ledger as the user asks for it: a farm of 1k / 100k / 1M sales, the ledger
+// window opened on it, its 打印, and in the settings window a click on 打印预览, timed until the
+// preview's first page is painted; the floor is a bare SQLCipher read of the same sales and Qt drawing the
+// first page's cells straight. Each size runs in its own process-fresh state where it can: the first run
+// is printed beside the minimum. Then the memory the process holds once the preview and the ledger are
+// closed, and the whole report as a PDF beside Qt drawing the same cells.
+//
+//   bench_report [--rows=1000,100000,1000000] [--repeat=N] [--pdf]
+#include "BenchFarm.h"
 #include "platform/Text.h"
+#include "report/PrintSettingsWindow.h"
 #include "report/ReportBuilder.h"
+#include "report/ReportHostWindow.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreviewWindow.h"
 #include "report/ReportTable.h"
+#include "sales/PigSalesWindow.h"
 #include "ui/AppSetup.h"
+#include "ui/MessageBox.h"
 #include "ui/ReportListView.h"
+#include "ui/Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,79 +26,17 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <sys/resource.h>
 
 namespace {
-int rowCount = 100000;
-
-double peakMegabytes()
+double residentMegabytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-// Rows held as texts, as a filled list would hold them.
-class TextRows : public ListRows
-{
-public:
-    explicit TextRows(QVector<QStringList> rows) : m_rows(std::move(rows)) {}
-    int count() const override { return int(m_rows.size()); }
-    QStringList rowTexts(int row) const override { return m_rows[row]; }
-
-private:
-    QVector<QStringList> m_rows;
-};
-
-// A ledger-like list: the hidden id, then the columns the pig-sales list shows.
-void fillLedger(ReportListView& list)
-{
-    const struct
-    {
-        const char* title;
-        int width;
-        Qt::Alignment alignment;
-    } columns[] = {{"序号", 0, Qt::AlignLeft},   {"日期", 90, Qt::AlignLeft},    {"客户", 80, Qt::AlignLeft},
-                   {"头数", 50, Qt::AlignRight}, {"重量", 60, Qt::AlignRight},   {"单价", 80, Qt::AlignRight},
-                   {"金额", 80, Qt::AlignRight}, {"介绍费", 60, Qt::AlignRight}, {"余额", 80, Qt::AlignRight},
-                   {"备注", 120, Qt::AlignLeft}};
-    for (const auto& c : columns)
-        list.addColumn(QString::fromUtf8(c.title), c.width, c.alignment);
-    QVector<QStringList> rows;
-    rows.reserve(rowCount);
-    for (int i = 0; i < rowCount; ++i) {
-        const double weight = 100 + i % 50 + (i % 7) / 10.0;
-        const double price = 6 + (i % 100) / 100.0;
-        rows.append({toText(i + 1),
-                     QStringLiteral("2026-%1-%2")
-                         .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                         .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                     QStringLiteral("客户%1").arg(i % 300), toText(1 + i % 20), toText(weight) + QStringLiteral("斤"),
-                     toText(price) + QStringLiteral(" 元/斤"), toText(weight * price), toText((i % 5) * 0.1),
-                     toText(double(i % 1000)), i % 10 == 0 ? QStringLiteral("按时付清，下次优先") : QString()});
-    }
-    list.setRows(std::make_shared<TextRows>(std::move(rows)));
-}
-
-ReportRequest ledgerRequest(const QVector<CustomColumn>& customColumns)
-{
-    ReportRequest r;
-    r.title = QStringLiteral("生猪出栏表");
-    r.titleFont = {QStringLiteral("宋体"), 0, true, 66};
-    r.dateText = QStringLiteral("打印日期:2026年3月5日");
-    r.columns = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    r.serialColumn = true;
-    r.rowsPerPage = 40;
-    r.lineStyle = LineStyle::EveryCell;
-    r.paperIndex = 2;
-    r.pageNumberPosition = PageNumberPosition::BottomCenter;
-    r.totals = {TotalsMode::ColumnSums, {QStringLiteral("头数"), QStringLiteral("金额"), QStringLiteral("计算金额")}};
-    r.colorScheme = {ColorKind::Preset, 0xDECEDF, 0xDEEFEF, 0};
-    r.customColumns = customColumns;
-    return r;
+    return statusMb("VmRSS:");
 }
 
 // The floor: the same cells and lines drawn straight with Qt, page by page, one font set up once,
@@ -129,51 +78,132 @@ double timeOf(const std::function<void()>& run)
     run();
     return timer.nsecsElapsed() / 1e6;
 }
-} // namespace
 
-int main(int argc, char** argv)
+ReportPreviewWindow* previewWindow()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setUpApplicationLook();
-    if (argc > 1)
-        rowCount = std::max(1, atoi(argv[1]));
-    QTemporaryDir dir;
-    std::printf("ledger report, %d rows\n", rowCount);
-    std::printf("peak memory at start: %.0f MB\n", peakMegabytes());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* preview = qobject_cast<ReportPreviewWindow*>(widget); preview && !detail::isDestroyed(preview))
+            return preview;
+    }
+    return nullptr;
+}
 
-    ReportListView list;
-    fillLedger(list);
-    const double listPeak = peakMegabytes();
-    std::printf("peak memory with the ledger's list: %.0f MB\n", listPeak);
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
-    const QVector<CustomColumn> customColumns = {{QStringLiteral("计算金额"), QStringLiteral("[重量]*[单价]")}};
-    const ReportRequest request = ledgerRequest(customColumns);
-    auto table = std::make_shared<ReportTable>();
-    const double build =
-        timeOf([&] { fillReportTable(*table, ReportTable::builtInTemplate(), request, ListReportSource(list)); });
-    std::unique_ptr<ReportPreviewWindow> preview;
-    QImage firstPage;
-    const double show = timeOf([&] {
-        preview = std::make_unique<ReportPreviewWindow>(table);
-        preview->show();
-        firstPage = preview->grab().toImage();
+// Closes the preview with its frame's button, then the ledger, as the user does.
+void closeAll(PigSalesWindow* ledger)
+{
+    if (ReportPreviewWindow* preview = previewWindow())
+        preview->close();
+    QCoreApplication::processEvents();
+    flushDeletes();
+    if (auto* host = findWindow<ReportHostWindow>())
+        host->watchPreviewWindow();
+    if (auto* settingsWindow = findWindow<PrintSettingsWindow>())
+        destroyWindow(settingsWindow);
+    destroyWindow(ledger);
+    flushDeletes();
+    QCoreApplication::processEvents();
+    flushDeletes();
+}
+
+// The floor of the first page: the bare read of every sale and Qt drawing the first page's cells.
+double firstPageFloor(BareDb& bare, const ReportTable& table, int count)
+{
+    Bare select(bare.db, "select rowid, * from mucl order by 日期 desc");
+    return timeOf([&] {
+        if (readEveryValue(select) != count)
+            std::fprintf(stderr, "bench: wrong number of sales\n");
+        QImage page(794, 1123, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        QFont font(QStringLiteral("宋体"));
+        font.setPixelSize(12);
+        painter.setFont(font);
+        const int perPage = 40;
+        for (int r = 4; r < 4 + perPage && r <= table.rowCount(); ++r) {
+            double x = 0;
+            for (int c = 1; c <= table.columnCount(); ++c) {
+                const QRectF rect(x, (r - 4) * 22, table.columnWidth(c) / 10.0, 22);
+                painter.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, table.cellText(r, c));
+                painter.drawRect(rect);
+                x += rect.width();
+            }
+        }
     });
-    std::printf("build report table: %.0f ms\n", build);
-    std::printf("preview, first page visible: %.0f ms (%d pages, %d painted); build + preview %.0f ms, "
-                "target 1000 ms\n",
-                show, preview->pageCount(), preview->pageView().paintedPages(), build + show);
-    const double previewPeak = peakMegabytes();
-    std::printf("peak memory with the preview: %.0f MB, %.2fx the list's\n", previewPeak, previewPeak / listPeak);
-    preview.reset();
+}
 
-    // A third argument names a PNG file for the preview as it first showed.
-    if (argc > 3)
-        firstPage.save(QString::fromLocal8Bit(argv[3]));
-    // "bench_report 100000 nopdf" stops before the PDF, the long part.
-    if (argc > 2 && QByteArray(argv[2]) == "nopdf")
-        return 0;
+void benchSize(int count, int runs, bool pdf, const QString& pngPath)
+{
+    Farm farm({});
+    buildSales(count);
+    malloc_trim(0);
+    const double residentBefore = residentMegabytes();
+    double first = 0, best = 1e300, floorFirst = 0, floorBest = 1e300;
+    int pages = 0;
+    std::shared_ptr<ReportTable> table;
+    for (int run = 0; run < runs; ++run) {
+        auto* ledger = loadWindow<PigSalesWindow>(WindowMode::Modal);
+        QCoreApplication::processEvents();
+        ledger->printPigSales();
+        auto* settingsWindow = findWindow<PrintSettingsWindow>();
+        QCoreApplication::processEvents();
+        auto* previewButton = settingsWindow->findChild<QPushButton*>(QStringLiteral("打印预览"));
+        QImage shown;
+        const double t = timeOf([&] {
+            previewButton->click();
+            QCoreApplication::processEvents();
+            if (ReportPreviewWindow* preview = previewWindow()) {
+                preview->repaint();
+                if (run == 0 && !pngPath.isEmpty())
+                    shown = preview->grab().toImage();
+            }
+        });
+        ReportPreviewWindow* preview = previewWindow();
+        if (!preview) {
+            std::fprintf(stderr, "bench: no preview at %d sales\n", count);
+            return;
+        }
+        pages = preview->pageCount();
+        if (!shown.isNull())
+            shown.save(pngPath);
+        if (auto* host = findWindow<ReportHostWindow>())
+            table = std::make_shared<ReportTable>(host->dataSource());
+        first = run == 0 ? t : first;
+        best = std::min(best, t);
+        closeAll(ledger);
+    }
+    table.reset();
+    malloc_trim(0);
+    const double residentAfter = residentMegabytes();
+    {
+        // The floor's table is the report the program built, rebuilt outside the timing.
+        auto* ledger = loadWindow<PigSalesWindow>(WindowMode::Modal);
+        ledger->printPigSales();
+        findWindow<PrintSettingsWindow>()->findChild<QPushButton*>(QStringLiteral("打印预览"))->click();
+        QCoreApplication::processEvents();
+        table = std::make_shared<ReportTable>(findWindow<ReportHostWindow>()->dataSource());
+        closeAll(ledger);
+        BareDb bare(programCacheSize());
+        for (int run = 0; run < runs; ++run) {
+            const double f = firstPageFloor(bare, *table, count);
+            floorFirst = run == 0 ? f : floorFirst;
+            floorBest = std::min(floorBest, f);
+        }
+    }
+    std::printf("%-44s %9d %10.0f %11.0f %10.0f %10.0f %7.2f\n", "打印预览, first page painted (ledger path)", count,
+                first, best, floorFirst, floorBest, best / floorBest);
+    std::printf("%-44s %9d %d pages; resident %.0f MB before the ledger opened, %.0f MB after the preview and "
+                "the ledger closed: %+.0f MB\n",
+                "memory back after the preview closes", count, pages, residentBefore, residentAfter,
+                residentAfter - residentBefore);
+    std::fflush(stdout);
+    if (!pdf)
+        return;
+    QTemporaryDir dir;
     double figure = 0, floor = 0;
     for (int run = 0; run < 2; ++run) {
         QPrinter printer(QPrinter::HighResolution);
@@ -188,8 +218,39 @@ int main(int argc, char** argv)
         const double f = timeOf([&] { drawCellsWithQt(*table, bare); });
         floor = run == 0 ? f : std::min(floor, f);
     }
-    std::printf("PDF of the report: %.0f ms, floor (Qt drawing the same cells) %.0f ms, ratio %.2f (target 1.3)\n",
-                figure, floor, figure / floor);
-    std::printf("peak memory at the end: %.0f MB\n", peakMegabytes());
+    std::printf("%-44s %9d %10s %11.0f %10s %10.0f %7.2f\n", "PDF of the report", count, "-", figure, "-", floor,
+                figure / floor);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setUpApplicationLook();
+    QList<int> sizes{1000, 100000, 1000000};
+    int repeat = 0;
+    bool pdf = false;
+    QString png;
+    for (const QString& argument : app.arguments().mid(1)) {
+        if (argument.startsWith(QLatin1String("--rows="))) {
+            sizes = sizesArgument(argument.mid(7), sizes);
+        } else if (argument.startsWith(QLatin1String("--repeat="))) {
+            repeat = argument.mid(9).toInt();
+        } else if (argument == QLatin1String("--pdf")) {
+            pdf = true;
+        } else if (argument.startsWith(QLatin1String("--png="))) {
+            png = argument.mid(6);
+        }
+    }
+    // The settings window keeps its settings in the current directory: a scratch one.
+    QTemporaryDir scratch;
+    QDir::setCurrent(scratch.path());
+    setMessageBoxResponder([](const MessageBoxCall&) { return MessageResult::Ok; });
+    std::printf("%-44s %9s %10s %11s %10s %10s %7s\n", "path", "size", "first ms", "figure ms", "first fl", "floor ms",
+                "ratio");
+    for (int size : sizes)
+        benchSize(size, repeat > 0 ? repeat : size >= 1000000 ? 2 : 3, pdf, png);
     return 0;
 }

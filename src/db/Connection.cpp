@@ -66,6 +66,12 @@ sqlite3* Connection::handle() const
     return isOpen() ? m_engine->db() : nullptr;
 }
 
+void Connection::releaseCachedPages()
+{
+    if (isOpen())
+        sqlite3_db_release_memory(m_engine->db());
+}
+
 qint64 Connection::lastInsertRowId() const
 {
     return isOpen() ? qint64(sqlite3_last_insert_rowid(m_engine->db())) : 0;

@@ -44,6 +44,9 @@ public:
     qint64 lastInsertRowId() const;
     // The number of rows the last statement changed.
     int changedRows() const;
+    // Frees the engine's cached pages that no statement uses. The engine handle outlives the window, and
+    // after a large read its page cache would otherwise stay as full as the read left it.
+    void releaseCachedPages();
 
     // The engine handles are kept for the whole process, one per file and password, so that a window
     // opening the database does not derive the key again. This closes the kept handles that no open

@@ -28,6 +28,10 @@ QString columnKey(const QString& column)
     return column.toCaseFolded();
 }
 
+// A few milliseconds of reading between two reports.
+constexpr int reportEveryRows = 4096;
+thread_local ReadProgress* innermostProgress = nullptr;
+
 } // namespace
 
 namespace {
@@ -56,16 +60,36 @@ std::vector<char*>& reserve()
 }
 } // namespace
 
-void RowStore::releaseFreeMemory()
+ReadProgress::ReadProgress(std::function<void(qint64)> report)
+    : m_report(std::move(report)), m_outer(std::exchange(innermostProgress, this))
 {
+}
+
+ReadProgress::~ReadProgress()
+{
+    innermostProgress = m_outer;
+}
+
+void ReadProgress::report(qint64 rowsRead)
+{
+    for (ReadProgress* scope = innermostProgress; scope; scope = scope->m_outer)
+        scope->m_report(rowsRead);
+}
+
+void RowStore::releaseReserve()
+{
+    std::vector<char*> kept;
     {
         std::lock_guard<std::mutex> lock(reserveMutex);
-        for (char* block : reserve())
-            std::free(block);
-        reserve().clear();
-        reserve().shrink_to_fit();
+        kept.swap(reserve());
     }
+    for (char* block : kept)
+        std::free(block);
+#ifdef __GLIBC__
+    // Blocks of this size come from the heap once the allocator has seen some freed: without a trim the
+    // process keeps their pages.
     malloc_trim(0);
+#endif
 }
 
 RowStore::Block::Block(qsizetype size) : m_data(nullptr), m_size(size)
@@ -402,7 +426,10 @@ bool Recordset::openRecordset(const QString& source, const QVariantList& params)
     rows->m_rows.reset(count - 1);
     while (select.step()) {
         rows->m_rows.appendRow(select.handle());
+        if ((rows->m_rows.rowCount() & (reportEveryRows - 1)) == 0)
+            ReadProgress::report(rows->m_rows.rowCount());
     }
+    ReadProgress::report(rows->m_rows.rowCount());
     if (select.failed()) {
         m_connection->setLastError(select.errorMessage());
         return false;

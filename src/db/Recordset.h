@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,10 +32,10 @@ public:
     ~RowStore() = default;
 
     void reset(int columnCount);
+    // Frees the blocks kept for the next read and hands the heap's free pages back to the system; called
+    // when a window whose reads needed many rows closes.
+    static void releaseReserve();
     int rowCount() const { return m_rowCount; }
-    // Frees the blocks kept for the next read, and hands the heap's free pages back to the system:
-    // for when a window that held many rows has closed.
-    static void releaseFreeMemory();
     // Copies the statement's current row (its column 0 the rowid, its columns 1.. the cells) as a
     // new row or over an existing one.
     void appendRow(sqlite3_stmt* stmt);
@@ -98,6 +99,25 @@ private:
     // (see pooledText). A text too large for a block gets a block of its own.
     std::vector<Block> m_poolBlocks;
     qsizetype m_poolUsed = 0; // in the last pool block
+};
+
+// While one lives, the recordset reads of this thread tell it how many rows they have read so far, every
+// few thousand rows and once at their end, so that a window can show that a long read goes on without the
+// engine layer showing anything. Scopes nest; a read tells every live scope, the innermost first.
+class ReadProgress
+{
+public:
+    explicit ReadProgress(std::function<void(qint64 rowsRead)> report);
+    ~ReadProgress();
+    ReadProgress(const ReadProgress&) = delete;
+    ReadProgress& operator=(const ReadProgress&) = delete;
+
+    // Called by the reads.
+    static void report(qint64 rowsRead);
+
+private:
+    std::function<void(qint64)> m_report;
+    ReadProgress* m_outer;
 };
 
 // What a recordset read when it opened: the columns as the table declares them, and the rows with

@@ -39,7 +39,7 @@ void ReportHostWindow::previewClosed()
         return;
     // The preview's share of the table is gone with it; a large report leaves much freed memory.
     m_dataSource = std::make_shared<ReportTable>();
-    RowStore::releaseFreeMemory();
+    RowStore::releaseReserve();
     destroyWindow(this);
 }
 

@@ -8,6 +8,7 @@
 #include "sales/PigSale.h"
 #include "sales/PigSaleEntryWindow.h"
 #include "sales/SaleStore.h"
+#include "ui/BusyWork.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
@@ -57,6 +58,15 @@ PigSalesWindow::PigSalesWindow(QWidget* parent)
     connect(remove, &QAction::triggered, this, &PigSalesWindow::confirmDeletePigSales);
 }
 
+PigSalesWindow::~PigSalesWindow()
+{
+    // The rows of a large ledger, and the engine's pages they were read from, go back to the system
+    // with the window.
+    m_list->clear();
+    m_connection.releaseCachedPages();
+    RowStore::releaseReserve();
+}
+
 void PigSalesWindow::initPigSalesWindow()
 {
     m_list->setRowHeight(22);
@@ -79,7 +89,13 @@ void PigSalesWindow::reloadPigSales()
     // The list lets go of the old rows before the new ones are read, so that a reload of a large
     // ledger never holds it twice.
     m_list->clear();
-    const std::optional<std::shared_ptr<const RecordRows>> sales = SaleStore(m_connection).listSales();
+    std::optional<std::shared_ptr<const RecordRows>> sales;
+    {
+        // A ledger of a million sales takes seconds to read.
+        BusyWork busy(QStringLiteral("正在读取生猪出栏记录"));
+        ReadProgress progress([&busy](qint64 rowsRead) { busy.step(rowsRead, 0); });
+        sales = SaleStore(m_connection).listSales();
+    }
     if (!sales) {
         // A ledger that cannot be read is not an empty one.
         m_list->clear();

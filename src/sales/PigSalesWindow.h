@@ -20,6 +20,7 @@ class PigSalesWindow : public QWidget, public LoadableWindow
     Q_OBJECT
 public:
     explicit PigSalesWindow(QWidget* parent = nullptr);
+    ~PigSalesWindow() override;
 
     void created() override { initPigSalesWindow(); }
 

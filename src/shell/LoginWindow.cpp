@@ -1,5 +1,6 @@
 #include "shell/LoginWindow.h"
 
+#include "db/Recordset.h"
 #include "platform/DataProtection.h"
 #include "platform/Files.h"
 #include "platform/PasswordHash.h"
@@ -9,6 +10,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Skins.h"
 #include "shell/Version.h"
+#include "ui/BusyWork.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 
@@ -111,21 +113,27 @@ void LoginWindow::onSignInClicked()
         messageBox(QStringLiteral("数据库打开失败！"));
         return;
     }
-    const std::optional<bool> matched = AdminStore(m_connection).checkPassword(typed);
+    std::optional<bool> matched;
+    {
+        // The password hash and, on a large herd, the main window's reading of the cards take seconds.
+        BusyWork busy(QStringLiteral("正在登录"));
+        ReadProgress progress([&busy](qint64 rowsRead) { busy.step(rowsRead, 0); });
+        matched = AdminStore(m_connection).checkPassword(typed);
+        if (matched && *matched) {
+            // The box may have been ticked before the password was typed: what is remembered is the
+            // password that signed in.
+            if (m_rememberBox->isChecked())
+                writeRememberedPassword(programState().rememberedPasswordPath, typed);
+            loadWindow<MainWindow>(WindowMode::Modeless);
+            return;
+        }
+    }
     if (!matched) {
         // The password could not be checked: that is not a wrong password.
         errorBox(messages::databaseReadFailed);
         return;
     }
-    if (*matched) {
-        // The box may have been ticked before the password was typed: what is remembered is the
-        // password that signed in.
-        if (m_rememberBox->isChecked())
-            writeRememberedPassword(programState().rememberedPasswordPath, typed);
-        loadWindow<MainWindow>(WindowMode::Modeless);
-    } else {
-        errorBox(QStringLiteral("密码错误！"));
-    }
+    errorBox(QStringLiteral("密码错误！"));
 }
 
 void LoginWindow::onRememberPasswordClicked()

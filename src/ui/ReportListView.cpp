@@ -182,11 +182,15 @@ std::shared_ptr<const ListRows> ReportListModel::snapshot() const
 }
 
 namespace {
-// Every row has the list's fixed height.
+// Every row has the list's fixed height, and a cell lays out only what it can show: a text of a hundred
+// thousand characters costs what its first few dozen cost.
 class FixedHeightDelegate : public QStyledItemDelegate
 {
 public:
-    FixedHeightDelegate(const int& height, QObject* parent) : QStyledItemDelegate(parent), m_height(height) {}
+    FixedHeightDelegate(const int& height, const QAbstractItemView& view, QObject* parent)
+        : QStyledItemDelegate(parent), m_height(height), m_view(view)
+    {
+    }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -194,8 +198,18 @@ public:
         return size;
     }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // A size hint comes without the cell's rectangle: nothing wider than the view could show.
+        const int width = option->rect.width() > 0 ? option->rect.width() : m_view.viewport()->width();
+        option->text = visibleTextPart(option->text, option->fontMetrics, width);
+    }
+
 private:
     const int& m_height;
+    const QAbstractItemView& m_view;
 };
 } // namespace
 
@@ -213,7 +227,7 @@ ReportListView::ReportListView(QWidget* parent) : QTreeView(parent), m_model(new
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setMinimumSectionSize(0);
-    setItemDelegate(new FixedHeightDelegate(m_rowHeight, this));
+    setItemDelegate(new FixedHeightDelegate(m_rowHeight, *this, this));
 }
 
 void ReportListView::addColumn(const QString& title, int width, Qt::Alignment alignment)
@@ -362,6 +376,25 @@ void ReportListView::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QTreeView::contextMenuEvent(event);
+}
+
+QString visibleTextPart(const QString& text, const QFontMetrics& metrics, int width)
+{
+    // Beyond the width, a few characters more: the cell elides what it draws, and its layout may set
+    // the characters a little closer than their advances added up.
+    const int enough = width + 4 * metrics.maxWidth();
+    int advance = 0;
+    qsizetype end = 0;
+    while (end < text.size() && advance <= enough) {
+        if (text.at(end).isHighSurrogate() && end + 1 < text.size()) {
+            advance += metrics.horizontalAdvance(text.mid(end, 2));
+            end += 2;
+        } else {
+            advance += metrics.horizontalAdvance(text.at(end));
+            ++end;
+        }
+    }
+    return end < text.size() ? text.left(end) : text;
 }
 
 void deleteSelectedRecords(const ReportListView& list, const std::function<bool(const QVector<int>&)>& remove)

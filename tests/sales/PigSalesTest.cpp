@@ -1,5 +1,6 @@
 #include "GridInput.h"
 #include "SowfarmTest.h"
+#include "db/Recordset.h"
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
 #include "sales/PigSaleEntryWindow.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 QDateTime day(int y, int m, int d)
@@ -508,4 +510,79 @@ TEST_F(PigSalesTest, PrintHandsTheListOver)
     EXPECT_TRUE(settingsWindow->isVisible());
     ASSERT_EQ(settingsWindow->columnList()->itemCount(), ledger->list()->columnCount());
     EXPECT_EQ(settingsWindow->columnList()->itemText(0), ledger->list()->columnTitle(0));
+}
+
+// Reading a ledger of a million sales takes seconds: the open and every reload (after an add, a modify
+// or a delete) read under the wait cursor, and the cursor is back once the list shows.
+TEST_F(PigSalesTest, ReadingTheLedgerShowsTheWaitCursor)
+{
+    addSale(day(2026, 3, 1), "甲");
+    addSale(day(2026, 3, 2), "乙");
+    // The cursor when the last read told how far it had come: the ledger's read comes last.
+    int reports = 0;
+    int cursorAtLastReport = -1;
+    ReadProgress watch([&](qint64) {
+        ++reports;
+        const QCursor* cursor = QApplication::overrideCursor();
+        cursorAtLastReport = cursor ? cursor->shape() : -1;
+    });
+    const auto readUnderWaitCursor = [&](const char* what) {
+        EXPECT_GT(reports, 0) << what;
+        EXPECT_EQ(cursorAtLastReport, Qt::WaitCursor) << what;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << what;
+        reports = 0;
+        cursorAtLastReport = -1;
+    };
+
+    PigSalesWindow* ledger = openLedger();
+    readUnderWaitCursor("open");
+    EXPECT_EQ(ledger->list()->itemCount(), 2);
+
+    click(ledger, "按钮1");
+    ASSERT_NE(entryWindow(), nullptr);
+    type(entryWindow(), "编辑框3", "2");
+    type(entryWindow(), "编辑框4", "3");
+    click(entryWindow(), "按钮1");
+    readUnderWaitCursor("add");
+    EXPECT_EQ(ledger->list()->itemCount(), 3);
+    processEvents();
+
+    makeCurrent(ledger, 0);
+    chooseMenu(ledger, "修改");
+    ASSERT_NE(entryWindow(), nullptr);
+    type(entryWindow(), "编辑框1", "丙");
+    click(entryWindow(), "按钮1");
+    readUnderWaitCursor("modify");
+    EXPECT_EQ(ledger->list()->itemText(0, 2), "丙");
+    processEvents();
+
+    selectRows(ledger, {0});
+    chooseMenu(ledger, "删除");
+    readUnderWaitCursor("delete");
+    EXPECT_EQ(ledger->list()->itemCount(), 2);
+    EXPECT_EQ(boxTexts(), (QStringList{"添加成功!", "添加成功!", "确定要删除吗？"}));
+}
+
+// The engine's connection outlives the ledger: once the ledger closes, the pages its read cached are
+// given back rather than kept as full as the read left them.
+TEST_F(PigSalesTest, ClosingTheLedgerGivesBackTheEnginePagesItsReadCached)
+{
+    exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+         "insert into mucl (日期, 介绍人, 头数, 备注) select '2026-03-01 00:00:00', 'introducer ' || i, i, "
+         "printf('%.200c', 'x') from n");
+    Connection herd;
+    ASSERT_TRUE(herd.openHerdDatabase());
+    const auto cachedBytes = [&] {
+        int used = 0, highest = 0;
+        sqlite3_db_status(herd.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+        return used;
+    };
+    PigSalesWindow* ledger = openLedger();
+    ASSERT_EQ(ledger->list()->itemCount(), 3000);
+    const int read = cachedBytes();
+    EXPECT_GT(read, 500000);
+    destroyWindow(ledger);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(findWindow<PigSalesWindow>(), nullptr);
+    EXPECT_LT(cachedBytes(), read / 10);
 }

@@ -1,11 +1,13 @@
 #include "shell/LoginWindow.h"
 #include "SowfarmTest.h"
+#include "db/Recordset.h"
 #include "platform/DataProtection.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +75,38 @@ TEST_F(LoginWindowTest, CorrectPasswordOpensMainWindowAndClosesSignIn)
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(mainWindowOpen());
     EXPECT_EQ(findWindow<LoginWindow>(), nullptr);
+}
+
+// On a large herd the sign-in takes seconds, most of them the main window reading the cards: it all
+// runs under the wait cursor, which is gone once the main window shows, and a refused password is told
+// with the normal cursor.
+TEST_F(LoginWindowTest, SignInWorksUnderTheWaitCursor)
+{
+    exec("insert into dolmarvent_kp (母猪卡号) values ('A-1')");
+    QStringList readsWithoutWaitCursor;
+    int reads = 0;
+    ReadProgress watch([&](qint64 rowsRead) {
+        ++reads;
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (!cursor || cursor->shape() != Qt::WaitCursor)
+            readsWithoutWaitCursor.append(toText(rowsRead) + " rows");
+    });
+    QList<const QCursor*> cursorsAtBoxes;
+    setMessageBoxResponder([&](const MessageBoxCall& call) {
+        boxes.append(call);
+        cursorsAtBoxes.append(QApplication::overrideCursor());
+        return MessageResult::Ok;
+    });
+    LoginWindow* w = open();
+    processEvents();
+    signIn(w, "wrong");
+    EXPECT_EQ(boxTexts(), QStringList{"密码错误！"});
+    EXPECT_EQ(cursorsAtBoxes, QList<const QCursor*>{nullptr});
+    signIn(w, initialPassword());
+    EXPECT_TRUE(mainWindowOpen());
+    EXPECT_GE(reads, 3); // the admin rows twice, the cards
+    EXPECT_EQ(readsWithoutWaitCursor, QStringList());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LoginWindowTest, EnterInThePasswordBoxSignsIn)
