@@ -100,8 +100,6 @@ void closeAll(PigSalesWindow* ledger)
         preview->close();
     QCoreApplication::processEvents();
     flushDeletes();
-    if (auto* host = findWindow<ReportHostWindow>())
-        host->watchPreviewWindow();
     if (auto* settingsWindow = findWindow<PrintSettingsWindow>())
         destroyWindow(settingsWindow);
     destroyWindow(ledger);
