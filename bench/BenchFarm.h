@@ -17,7 +17,7 @@
 #include <sqlcipher/sqlite3.h>
 
 // A bare SQLCipher connection as a small program of its own would open it: the same key, WAL,
-// synchronous=NORMAL and the same page cache as the program's engine.
+// synchronous=FULL and the same page cache as the program's engine.
 struct BareDb
 {
     sqlite3* db = nullptr;
@@ -27,7 +27,7 @@ struct BareDb
         const QByteArray key = settings().databasePassword.toUtf8();
         sqlite3_key(db, key.constData(), int(key.size()));
         exec("pragma journal_mode=wal");
-        exec("pragma synchronous=normal");
+        exec("pragma synchronous=full");
         exec(QByteArray("pragma cache_size=") + QByteArray::number(cacheSize));
     }
     ~BareDb() { sqlite3_close_v2(db); }
