@@ -96,8 +96,11 @@ Herd& herd()
     return h;
 }
 
+// Delivers what the closed window left queued, as the event loop would between two clicks: without it the queue
+// grows with every iteration, and each widget's destruction searches it.
 void flushDeletes()
 {
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
