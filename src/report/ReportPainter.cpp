@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 #include "report/ReportTable.h"
 #include "ui/PrintPage.h"
+#include "ui/VisibleText.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -127,17 +128,6 @@ public:
 private:
     QHash<QString, std::shared_ptr<Entry>> m_entries;
 };
-
-// The start of a text that more than fills a rectangle, for a text far longer than the rectangle can
-// show: what is measured and laid out then follows the cell's size, not the text's length. No
-// character is narrower than a quarter of the font's average one.
-QString visiblePart(const QString& text, const QFontMetricsF& metrics, const QRectF& rect)
-{
-    const double lines = std::floor(rect.height() / std::max(1.0, metrics.lineSpacing())) + 1;
-    const double perLine = rect.width() / std::max(0.25, metrics.averageCharWidth() / 4) + 2;
-    const double most = lines * perLine + 1;
-    return double(text.size()) > most ? text.left(qsizetype(most)) : text;
-}
 
 // The text of a cell as it fits its rectangle: lines wrapped at the width, as many as the height
 // holds (at least one), and a cut text ends with "…" so that its beginning stays readable.
@@ -282,7 +272,8 @@ void paintRow(const ReportTable& table, const TableGeometry& geometry, FontCache
             const QRectF inner = rect.adjusted(inset, 0, -inset, 0);
             if (inner.width() <= 0 || inner.height() <= 0)
                 continue;
-            QString text = visiblePart(cell.text, font.metrics, inner);
+            const int lines = int(inner.height() / std::max(1.0, font.metrics.lineSpacing())) + 1;
+            QString text = visibleTextPart(cell.text, font.metrics, inner.width(), lines);
             if (text.contains(QLatin1Char('\r')))
                 text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             drawClippedText(painter, font.metrics, rect, inner, alignmentOf(cell.alignment), text);

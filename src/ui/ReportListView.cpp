@@ -1,4 +1,5 @@
 #include "ui/ReportListView.h"
+#include "ui/VisibleText.h"
 
 #include "platform/Text.h"
 #include "ui/MessageBox.h"
@@ -376,25 +377,6 @@ void ReportListView::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QTreeView::contextMenuEvent(event);
-}
-
-QString visibleTextPart(const QString& text, const QFontMetrics& metrics, int width)
-{
-    // Beyond the width, a few characters more: the cell elides what it draws, and its layout may set
-    // the characters a little closer than their advances added up.
-    const int enough = width + 4 * metrics.maxWidth();
-    int advance = 0;
-    qsizetype end = 0;
-    while (end < text.size() && advance <= enough) {
-        if (text.at(end).isHighSurrogate() && end + 1 < text.size()) {
-            advance += metrics.horizontalAdvance(text.mid(end, 2));
-            end += 2;
-        } else {
-            advance += metrics.horizontalAdvance(text.at(end));
-            ++end;
-        }
-    }
-    return end < text.size() ? text.left(end) : text;
 }
 
 void deleteSelectedRecords(const ReportListView& list, const std::function<bool(const QVector<int>&)>& remove)

@@ -82,10 +82,6 @@ private:
     int m_fillColumn = -1;
 };
 
-// The beginning of `text` that a cell `width` pixels wide can show, with a little more for the cell to
-// elide: laying out the rest would cost time and show nothing.
-QString visibleTextPart(const QString& text, const QFontMetrics& metrics, int width);
-
 // The delete of a record list's selected rows, after the user confirmed it: says "最少要选择1个记录才能
 // 删除！" when no row is selected, hands the selected ids to `remove` otherwise, and tells the user
 // when that failed. The list is reloaded by the caller either way.

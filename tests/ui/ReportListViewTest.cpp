@@ -1,4 +1,5 @@
 #include "ui/ReportListView.h"
+#include "ui/VisibleText.h"
 
 #include <QFontMetrics>
 #include <QProxyStyle>
