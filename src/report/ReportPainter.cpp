@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextLayout>
-#include <cmath>
 #include <memory>
 
 namespace {
