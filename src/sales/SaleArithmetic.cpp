@@ -21,3 +21,12 @@ QString priceUnitText(const QString& weightUnit)
 {
     return QStringLiteral("元/") + weightUnit;
 }
+
+SaleFields withRecomputedSaleFields(SaleFields changed)
+{
+    if (changed & (SaleField::Weight | SaleField::UnitPrice))
+        changed |= SaleField::Amount;
+    if (changed & (SaleField::Amount | SaleField::Fee))
+        changed |= SaleField::Balance;
+    return changed;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sales/PigSale.h"
+
 #include <QString>
 
 // The arithmetic of the sale entry, on the texts of its boxes: numbers read with textToNumber,
@@ -13,3 +15,7 @@ QString saleBalanceText(const QString& amountText, const QString& feeText);
 bool saleBalanceAccepted(const QString& balanceText);
 // The price unit label: "元/" and the weight unit.
 QString priceUnitText(const QString& weightUnit);
+
+// A change of the weight or the unit price brings a new amount, and a new amount or fee a new
+// balance: a save counts those as changed by the user too.
+SaleFields withRecomputedSaleFields(SaleFields changed);

@@ -54,6 +54,27 @@ TEST(SaleArithmeticTest, OnlyABalanceAboveZeroIsAccepted)
         EXPECT_EQ(saleBalanceAccepted(QString::fromUtf8(c.balance)), c.accepted) << '"' << c.balance << '"';
 }
 
+// The boxes a recomputation rewrites count as changed with the box that set it off.
+TEST(SaleArithmeticTest, RecomputedFieldsCountAsChanged)
+{
+    const struct
+    {
+        SaleFields typed;
+        SaleFields counted;
+    } cases[] = {
+        {SaleField::Introducer, SaleField::Introducer},
+        {SaleField::Weight, SaleField::Weight | SaleField::Amount | SaleField::Balance},
+        {SaleField::UnitPrice, SaleField::UnitPrice | SaleField::Amount | SaleField::Balance},
+        {SaleField::Amount, SaleField::Amount | SaleField::Balance},
+        {SaleField::Fee, SaleField::Fee | SaleField::Balance},
+        {SaleField::Balance, SaleField::Balance},
+        {SaleField::WeightUnit, SaleField::WeightUnit},
+        {SaleFields(), SaleFields()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withRecomputedSaleFields(c.typed), c.counted) << c.typed.toInt();
+}
+
 TEST(SaleArithmeticTest, LedgerRowTexts)
 {
     PigSale sale;
