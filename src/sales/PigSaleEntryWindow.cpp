@@ -32,8 +32,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 }
 
 // The number boxes take what their input mode allows: a whole number of at most nine digits, which
-// the stored integer always holds, or a decimal number with at most one point. Their texts are read
-// with textToNumber all the same.
+// the stored integer always holds, or a decimal number with at most one point and fifteen digits on
+// either side of it. Their texts are read with textToNumber all the same, and the save checks them
+// again: a box also holds what the program put in it (a product of two long numbers).
 enum class Input { AnyText, WholeNumber, DecimalNumber };
 
 QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& place, Input input)
@@ -45,8 +46,8 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& place, Input
     if (input == Input::WholeNumber)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), edit));
     else if (input == Input::DecimalNumber)
-        edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edit));
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("-?[0-9]{0,15}(\\.[0-9]{0,15})?")), edit));
     return edit;
 }
 } // namespace
@@ -180,6 +181,28 @@ PigSale PigSaleEntryWindow::saleFromBoxes() const
     return sale;
 }
 
+bool PigSaleEntryWindow::numberBoxesStorable()
+{
+    const struct
+    {
+        QLineEdit* box;
+        const char16_t* caption;
+        double limit;
+    } boxes[] = {
+        {m_headCountEdit, u"头数", saleHeadCountLimit}, {m_weightEdit, u"重量", saleRealLimit},
+        {m_unitPriceEdit, u"单价", saleRealLimit},      {m_amountEdit, u"金额", saleRealLimit},
+        {m_feeEdit, u"介绍费", saleRealLimit},          {m_balanceEdit, u"余额", saleRealLimit},
+    };
+    for (const auto& b : boxes) {
+        if (!saleNumberStorable(b.box->text(), b.limit)) {
+            errorBox(QStringLiteral("“") + QString::fromUtf16(b.caption) + QStringLiteral("”必须是一个不太大的数字。"));
+            b.box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void PigSaleEntryWindow::showWeightUnit(const QString& unit)
 {
     // The stored unit's own item, so both units stay on offer; a unit the list does not have takes
@@ -210,6 +233,9 @@ void PigSaleEntryWindow::updatePriceUnitLabel()
 
 void PigSaleEntryWindow::savePigSale()
 {
+    // Only a finite number in its column's range is stored; the window keeps what was typed.
+    if (!numberBoxesStorable())
+        return;
     if (!saleBalanceAccepted(m_balanceEdit->text())) {
         errorBox(QStringLiteral("请填写好后再确定!"));
         return;

@@ -40,6 +40,9 @@ private:
     QStringList shownTexts() const;
     // The sale as the boxes give it.
     PigSale saleFromBoxes() const;
+    // The first number box whose text a sale cannot store is named in a message and takes the focus;
+    // false then.
+    bool numberBoxesStorable();
 
     QFrame* m_frame;
     DateBox* m_dateBox;

@@ -2,6 +2,9 @@
 
 #include "platform/Text.h"
 
+#include <QRegularExpression>
+#include <cmath>
+
 QString saleAmountText(const QString& weightText, const QString& unitPriceText)
 {
     return toText(textToNumber(weightText) * textToNumber(unitPriceText));
@@ -29,4 +32,13 @@ SaleFields withRecomputedSaleFields(SaleFields changed)
     if (changed & (SaleField::Amount | SaleField::Fee))
         changed |= SaleField::Balance;
     return changed;
+}
+
+bool saleNumberStorable(const QString& text, double limit)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+))?\\s*$"));
+    if (!number.match(text).hasMatch())
+        return false;
+    const double value = textToNumber(text);
+    return std::fabs(value) < limit; // false for an infinite value
 }

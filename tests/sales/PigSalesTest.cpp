@@ -711,3 +711,65 @@ TEST_F(PigSalesTest, SaveIsRefusedOnlyForFieldsItChangesThatChangedElsewhere)
         }
     }
 }
+
+// Only a finite number within its column's range is stored: anything else in a number box is
+// refused with a message that names the box, and the window keeps what was typed. A paste or the
+// program may put a text into a box that typing could not.
+TEST_F(PigSalesTest, NumberBoxesStoreOnlyNumbersTheirColumnHolds)
+{
+    openLedger();
+    programState().saleEditMode = 0;
+    programState().selectedRecordId = 0;
+    PigSaleEntryWindow* w = loadWindow<PigSaleEntryWindow>(WindowMode::Modal);
+    const QString nines400(400, QLatin1Char('9'));
+    const struct
+    {
+        const char* box;
+        const char* caption;
+    } boxesOfTheSale[] = {{"编辑框2", "头数"}, {"编辑框3", "重量"},   {"编辑框4", "单价"},
+                          {"编辑框5", "金额"}, {"编辑框6", "介绍费"}, {"编辑框7", "余额"}};
+    const QString badTexts[] = {nines400, "3000000000000000", "错误"};
+    for (const auto& b : boxesOfTheSale) {
+        for (const QString& bad : badTexts) {
+            SCOPED_TRACE(std::string(b.caption) + " " + bad.left(20).toStdString());
+            // The other boxes hold a sale that would be stored.
+            for (const char* other : {"编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6", "编辑框7"})
+                edit(w, other)->setText("1");
+            edit(w, b.box)->setText(bad);
+            boxes.clear();
+            click(w, "按钮1");
+            EXPECT_EQ(boxTexts(), QStringList{QString("“%1”必须是一个不太大的数字。").arg(b.caption)});
+            EXPECT_EQ(boxes.value(0).title, "错误");
+            EXPECT_EQ(text(w, b.box), bad);
+            EXPECT_EQ(w->focusWidget(), edit(w, b.box));
+            processEvents();
+            EXPECT_EQ(entryWindow(), w);
+            EXPECT_EQ(saleCount(), 0);
+        }
+    }
+
+    // Typing stops at fifteen digits on either side of the point.
+    type(w, "编辑框3", nines400);
+    EXPECT_EQ(text(w, "编辑框3"), QString(15, QLatin1Char('9')));
+    type(w, "编辑框3", "1." + nines400);
+    EXPECT_EQ(text(w, "编辑框3"), "1." + QString(15, QLatin1Char('9')));
+    // Two long numbers typed give an amount beyond the range: refused by the amount's name.
+    type(w, "编辑框3", "999999999");
+    type(w, "编辑框4", "99999999");
+    EXPECT_EQ(text(w, "编辑框5"), "99999998900000000");
+    boxes.clear();
+    click(w, "按钮1");
+    EXPECT_EQ(boxTexts(), QStringList{"“金额”必须是一个不太大的数字。"});
+    EXPECT_EQ(saleCount(), 0);
+
+    // The largest numbers the boxes take are stored as typed.
+    type(w, "编辑框2", "999999999");
+    type(w, "编辑框3", "99999999");
+    type(w, "编辑框4", "9999999");
+    type(w, "编辑框7", "999999999999999");
+    boxes.clear();
+    click(w, "按钮1");
+    EXPECT_EQ(boxTexts(), QStringList{"添加成功!"});
+    EXPECT_EQ(queryValue("select 头数 || '|' || 重量 || '|' || 金额 || '|' || 余额 from mucl"),
+              "999999999|99999999.0|999999890000001.0|999999999999999.0");
+}
