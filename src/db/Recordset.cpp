@@ -405,12 +405,14 @@ void Recordset::attachConnection(Connection& connection)
 bool Recordset::openRecordset(const QString& source, const QVariantList& params)
 {
     closeRecordset();
-    if (!m_connection || !m_connection->isOpen())
+    if (!m_connection || !m_connection->isOpen()) {
+        m_errorMessage = QStringLiteral("the database is not open");
         return false;
+    }
     const QString translated = translateSql(source).trimmed();
     Statement select(m_connection->handle(), QStringLiteral("SELECT rowid, * FROM ") + translated);
     if (!select.bind(params)) {
-        m_connection->setLastError(select.errorMessage());
+        noteFailure(select.errorMessage());
         return false;
     }
     const int count = select.columnCount();
@@ -431,7 +433,7 @@ bool Recordset::openRecordset(const QString& source, const QVariantList& params)
     }
     ReadProgress::report(rows->m_rows.rowCount());
     if (select.failed()) {
-        m_connection->setLastError(select.errorMessage());
+        noteFailure(select.errorMessage());
         return false;
     }
     m_rows = std::move(rows);
@@ -630,7 +632,7 @@ bool Recordset::insertNewRow()
                               .arg(quotedTable(), names.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
     Statement insert(m_connection->handle(), sql);
     if (!insert.bind(values) || !insert.run()) {
-        m_connection->setLastError(insert.errorMessage());
+        noteFailure(insert.errorMessage());
         return false;
     }
     const qint64 rowid = sqlite3_last_insert_rowid(m_connection->handle());
@@ -657,12 +659,12 @@ bool Recordset::updateCurrentRow()
         m_connection->handle(),
         QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quotedTable(), assignments.join(QLatin1Char(','))));
     if (!update.bind(values) || !update.run()) {
-        m_connection->setLastError(update.errorMessage());
+        noteFailure(update.errorMessage());
         return false;
     }
     if (sqlite3_changes(m_connection->handle()) != 1) {
         // The row was deleted since the recordset read it: nothing was stored.
-        m_connection->setLastError(QStringLiteral("the row is no longer in the table"));
+        noteFailure(QStringLiteral("the row is no longer in the table"));
         return false;
     }
     readRow(rowid, m_current);
@@ -677,7 +679,7 @@ bool Recordset::readRow(qint64 rowid, int row)
                      QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid=?").arg(quotedTable()));
     if (!select.bind({rowid}) || !select.step()) {
         if (select.failed())
-            m_connection->setLastError(select.errorMessage());
+            noteFailure(select.errorMessage());
         else
             fail(QStringLiteral("the stored row could not be read back"));
         return false;
@@ -707,12 +709,19 @@ QString Recordset::quotedTable() const
 void Recordset::fail(const QString& message)
 {
     reportEngineFailure(message);
+    noteFailure(message);
+}
+
+void Recordset::noteFailure(const QString& message)
+{
+    m_errorMessage = message;
     if (m_connection)
         m_connection->setLastError(message);
 }
 
 void Recordset::succeed()
 {
+    m_errorMessage.clear();
     if (m_connection)
         m_connection->setLastError(QString());
 }

@@ -211,6 +211,10 @@ public:
     // nothing to store.
     bool updateRecord();
 
+    // The engine's message for the last operation of this recordset that failed (what stderr got
+    // too); "" once one has succeeded since. A store hands it back with the save it refused.
+    const QString& errorMessage() const { return m_errorMessage; }
+
 private:
     // The value of a write not yet stored for the column, or null.
     const QVariant* pendingValue(int position, const QString& column) const;
@@ -225,6 +229,8 @@ private:
     RecordRows& writableRows();
     QString quotedTable() const;
     void fail(const QString& message);
+    // A failure the engine already wrote to stderr.
+    void noteFailure(const QString& message);
     void succeed();
 
     Connection* m_connection = nullptr;
@@ -234,4 +240,5 @@ private:
     int m_current = 0;
     bool m_adding = false;
     QHash<QString, QVariant> m_pendingWrites;
+    QString m_errorMessage;
 };

@@ -53,6 +53,7 @@ sqlite3* Transaction::handle() const
 
 void Transaction::fail(const QString& error)
 {
+    m_errorMessage = error;
     if (m_connection)
         m_connection->setLastError(error);
 }

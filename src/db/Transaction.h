@@ -26,6 +26,9 @@ public:
     // True when everything written since the begin is stored.
     bool commit();
     void rollback();
+    // Why the begin or the commit failed, as the engine said it ("database is locked" when another
+    // process held the database for the whole wait); "" when neither failed.
+    const QString& errorMessage() const { return m_errorMessage; }
 
 private:
     void begin(sqlite3* db);
@@ -36,4 +39,5 @@ private:
     Connection* m_connection = nullptr;
     sqlite3* m_db = nullptr;
     bool m_active = false;
+    QString m_errorMessage;
 };

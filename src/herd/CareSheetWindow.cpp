@@ -81,7 +81,6 @@ void CareSheetWindow::loadCareSheet()
     m_grid->gridSetWordWrap({0, 1, lastRow, 1}, true);
     m_statusBar->setPartText(0, m_kind.statusText);
     setUpSheetPrint(m_kind.printTitle, 18, {60, 0, 50, 20, 50, 50, 10});
-    openDatabase();
     for (int block = 1; block <= blockCount; ++block)
         buildBlock(block);
     showStoredBlocks();

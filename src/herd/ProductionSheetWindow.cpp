@@ -86,7 +86,6 @@ void ProductionSheetWindow::loadProductionSheet()
     m_statusBar->setPartText(0, QStringLiteral("当前设置母猪卡号为：") + m_owner + QStringLiteral(" 的生产情况"));
     setUpSheetPrint(QStringLiteral("母猪卡号：") + m_owner + QStringLiteral(" 的生产情况"), 25,
                     {50, 0, 120, 20, 60, 60, 10});
-    openDatabase();
     for (int block = 1; block <= blockCount; ++block)
         buildBlock(block);
     showStoredBlocks();

@@ -49,49 +49,57 @@ const SheetTable& dewormingSheetTable()
     return table;
 }
 
-std::optional<QVector<std::optional<QStringList>>> SheetStore::readBlocks(int blockCount, const QString& owner)
+std::optional<SheetRead> SheetStore::readSheet(int blockCount, const QString& owner)
 {
     Recordset recordset;
     recordset.attachConnection(m_connection);
-    QVector<std::optional<QStringList>> blocks;
+    SheetRead read;
+    read.m_owner = owner;
+    if (!m_table.ownerCardSource.isEmpty()) {
+        if (!recordset.openRecordset(m_table.ownerCardSource, {owner}))
+            return std::nullopt;
+        if (recordset.recordCount() > 0)
+            read.m_ownerCardId = recordset.readIntegerField(QStringLiteral("id"));
+    }
     for (int block = 1; block <= blockCount; ++block) {
         if (!recordset.openRecordset(m_table.loadSource + toText(block), ownerParameters(m_table, owner)))
             return std::nullopt;
         if (recordset.recordCount() < 1) {
-            blocks.append(std::nullopt);
+            read.m_blocks.append(std::nullopt);
             continue;
         }
         QStringList values;
         for (const QString& field : m_table.fields)
             values.append(recordset.readTextField(field));
-        blocks.append(values);
+        read.m_blocks.append(values);
     }
-    return blocks;
+    return read;
 }
 
-bool SheetStore::writeBlocks(const QVector<QStringList>& blocks, const QString& owner, const QVector<bool>& changed)
+SaveResult SheetStore::writeBlocks(const std::optional<SheetRead>& read, const QVector<QStringList>& blocks,
+                                   const QVector<bool>& changed)
 {
-    m_ownerGone = false;
+    if (!read)
+        return SaveResult::refused(SaveRefusal::NotRead);
+    const QString& owner = read->owner();
     Transaction transaction(m_connection);
     if (!transaction.isActive())
-        return false;
+        return SaveResult::refused(SaveRefusal::EngineFailed, transaction.errorMessage());
     Recordset recordset;
     recordset.attachConnection(m_connection);
     if (!m_table.ownerCardSource.isEmpty()) {
         // Inside the save, so that another copy of the program cannot renumber or delete the card
-        // between this check and the commit.
-        if (!recordset.openRecordset(m_table.ownerCardSource, {owner}))
-            return false;
-        if (recordset.recordCount() == 0) {
-            m_ownerGone = true;
-            m_connection.setLastError(QStringLiteral("no card has the sheet's card number"));
-            return false;
-        }
+        // between this check and the commit. A card that took the number since is another sow.
+        if (!recordset.openRecordset(m_table.ownerCardSource + QStringLiteral(" and id=") + toText(read->m_ownerCardId),
+                                     {owner}))
+            return SaveResult::refused(SaveRefusal::EngineFailed, recordset.errorMessage());
+        if (read->m_ownerCardId == 0 || recordset.recordCount() == 0)
+            return SaveResult::refused(SaveRefusal::OwnerChanged);
     }
     for (int i = 0; i < blocks.size(); ++i) {
         const int block = i + 1;
         if (!recordset.openRecordset(m_table.saveSource + toText(block), ownerParameters(m_table, owner)))
-            return false;
+            return SaveResult::refused(SaveRefusal::EngineFailed, recordset.errorMessage());
         if (recordset.recordCount() == 0) {
             recordset.addNewRecord();
         } else if (!changed.value(i, true)) {
@@ -103,10 +111,11 @@ bool SheetStore::writeBlocks(const QVector<QStringList>& blocks, const QString& 
         if (!m_table.ownerColumn.isEmpty())
             recordset.writeTextField(m_table.ownerColumn, owner);
         recordset.writeIntegerField(QStringLiteral("位置"), block);
-        const bool stored = recordset.updateRecord();
+        if (!recordset.updateRecord())
+            return SaveResult::refused(SaveRefusal::EngineFailed, recordset.errorMessage());
         recordset.closeRecordset();
-        if (!stored)
-            return false;
     }
-    return transaction.commit();
+    if (!transaction.commit())
+        return SaveResult::refused(SaveRefusal::EngineFailed, transaction.errorMessage());
+    return SaveResult::stored();
 }

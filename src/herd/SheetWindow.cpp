@@ -1,12 +1,16 @@
 #include "herd/SheetWindow.h"
 
-#include "platform/Files.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 #include "ui/StatusBar.h"
 
 #include <QPushButton>
+
+namespace {
+// Said when a sheet cannot be loaded because the database does not open.
+const QString databaseNotOpened = QStringLiteral("数据库打开失败！");
+} // namespace
 
 SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
     : QWidget(parent), m_grid(new AdvancedGrid(design.gridRows, design.gridColumns, design.defaultRowHeight,
@@ -28,21 +32,20 @@ SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
     placeControl(m_statusBar, QStringLiteral("状态条1"), QRect(0, design.size.height() - 20, design.size.width(), 20));
 }
 
-bool SheetWindow::openDatabase()
-{
-    return m_connection.openHerdDatabase();
-}
-
 void SheetWindow::showStoredBlocks()
 {
-    const std::optional<QVector<std::optional<QStringList>>> stored =
-        SheetStore(m_connection, *m_design.table).readBlocks(m_design.blockCount, m_owner);
-    if (!stored) {
-        // A sheet that cannot be read is not shown as an empty one that a save would then store.
-        errorBox(messages::databaseReadFailed);
+    if (!m_connection.openHerdDatabase()) {
+        errorBox(databaseNotOpened);
+        destroyWindow(this);
         return;
     }
-    const QVector<std::optional<QStringList>>& blocks = *stored;
+    m_read = SheetStore(m_connection, *m_design.table).readSheet(m_design.blockCount, m_owner);
+    if (!m_read) {
+        errorBox(messages::databaseReadFailed);
+        destroyWindow(this);
+        return;
+    }
+    const QVector<std::optional<QStringList>>& blocks = m_read->blocks();
     for (int i = 0; i < blocks.size(); ++i) {
         if (!blocks[i])
             continue;
@@ -78,10 +81,15 @@ void SheetWindow::saveSheet()
     for (int i = 0; i < blocks.size(); ++i)
         changed.append(blocks[i] != m_storedBlocks.value(i));
 
-    // A sow's sheet is stored only while a card has its number: another copy of the program may have
-    // renumbered or deleted the card since the sheet opened.
-    if (!openDatabase() || !SheetStore(m_connection, *m_design.table).writeBlocks(blocks, m_owner, changed)) {
-        errorBox(QStringLiteral("保存失败！"));
+    // A sow's sheet is stored only while the card it was opened for has its number: another copy of
+    // the program may have renumbered or deleted the card since the sheet opened.
+    const SaveResult result = m_connection.openHerdDatabase()
+                                  ? SheetStore(m_connection, *m_design.table).writeBlocks(m_read, blocks, changed)
+                                  : SaveResult::refused(SaveRefusal::EngineFailed);
+    if (!result) {
+        errorBox(result.reason() == SaveRefusal::OwnerChanged
+                     ? QStringLiteral("该母猪卡已被删除或改号，生产情况没有保存。")
+                     : QStringLiteral("保存失败！"));
         return;
     }
     m_storedBlocks = blocks;

@@ -10,6 +10,7 @@
 #include <QVector>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class AdvancedGrid;
 class QPushButton;
@@ -57,14 +58,14 @@ public:
 protected:
     SheetWindow(const SheetDesign& design, QWidget* parent);
 
-    // Opens the window's connection; true when the database opened.
-    bool openDatabase();
-    // Shows the stored values of every block that has a row; blocks without a row keep what the
-    // window put in them.
+    // Reads the sheet (of the sow m_owner names, for a sow's sheet) and shows the stored values of
+    // every block that has a row; blocks without a row keep what the window put in them. When the
+    // database does not open or the sheet cannot be read, the user is told so and the window goes:
+    // a sheet that was not read is never left open to be saved over the stored one.
     void showStoredBlocks();
     // Stores every block edited since the sheet was loaded or saved, and adds the row of every block
     // that has none. Only when every row was stored does it say so, disable 按钮3 and clear
-    // sheetDirty; otherwise it says that saving failed and leaves the sheet as the user left it.
+    // sheetDirty; otherwise it says why nothing was saved and leaves the sheet as the user left it.
     void saveSheet();
     // The closing question, asked only when the sheet holds unsaved edits.
     void confirmSaveSheet();
@@ -91,6 +92,8 @@ private:
     void forgetCancelledEdit();
 
     SheetDesign m_design;
+    // What the load read; a save needs it.
+    std::optional<SheetRead> m_read;
     // The blocks as the sheet last loaded or stored them: a block that still reads so is not written
     // over what another copy of the program may have stored since.
     QVector<QStringList> m_storedBlocks;

@@ -3,6 +3,8 @@
 #include "db/Recordset.h"
 #include "platform/Text.h"
 
+#include <cmath>
+
 namespace {
 // The columns of a sale in the order of PigSale's fields.
 const char16_t* const saleColumns[] = {u"日期", u"介绍人", u"头数", u"重量", u"单价",
@@ -25,18 +27,52 @@ PigSale readPigSaleFields(const Recordset& recordset)
     return sale;
 }
 
-void writePigSaleFields(Recordset& recordset, const PigSale& sale)
+void writePigSaleFields(Recordset& recordset, const PigSale& sale, SaleFields fields)
 {
-    recordset.writeDateTimeField(QStringLiteral("日期"), sale.date);
-    recordset.writeTextField(QStringLiteral("介绍人"), sale.introducer);
-    recordset.writeIntegerField(QStringLiteral("头数"), sale.headCount);
-    recordset.writeRealField(QStringLiteral("重量"), sale.weight);
-    recordset.writeRealField(QStringLiteral("单价"), sale.unitPrice);
-    recordset.writeRealField(QStringLiteral("金额"), sale.amount);
-    recordset.writeRealField(QStringLiteral("介绍费"), sale.fee);
-    recordset.writeRealField(QStringLiteral("余额"), sale.balance);
-    recordset.writeTextField(QStringLiteral("备注"), sale.remarks);
-    recordset.writeTextField(QStringLiteral("重量单位"), sale.weightUnit);
+    if (fields & SaleField::Date)
+        recordset.writeDateTimeField(QStringLiteral("日期"), sale.date);
+    if (fields & SaleField::Introducer)
+        recordset.writeTextField(QStringLiteral("介绍人"), sale.introducer);
+    if (fields & SaleField::HeadCount)
+        recordset.writeIntegerField(QStringLiteral("头数"), sale.headCount);
+    if (fields & SaleField::Weight)
+        recordset.writeRealField(QStringLiteral("重量"), sale.weight);
+    if (fields & SaleField::UnitPrice)
+        recordset.writeRealField(QStringLiteral("单价"), sale.unitPrice);
+    if (fields & SaleField::Amount)
+        recordset.writeRealField(QStringLiteral("金额"), sale.amount);
+    if (fields & SaleField::Fee)
+        recordset.writeRealField(QStringLiteral("介绍费"), sale.fee);
+    if (fields & SaleField::Balance)
+        recordset.writeRealField(QStringLiteral("余额"), sale.balance);
+    if (fields & SaleField::Remarks)
+        recordset.writeTextField(QStringLiteral("备注"), sale.remarks);
+    if (fields & SaleField::WeightUnit)
+        recordset.writeTextField(QStringLiteral("重量单位"), sale.weightUnit);
+}
+
+namespace {
+// Exactly the same real: no tolerance, since the values compared are the stored ones read twice.
+bool sameReal(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+} // namespace
+
+SaleFields differingSaleFields(const PigSale& a, const PigSale& b)
+{
+    SaleFields differing;
+    differing.setFlag(SaleField::Date, a.date != b.date);
+    differing.setFlag(SaleField::Introducer, a.introducer != b.introducer);
+    differing.setFlag(SaleField::HeadCount, a.headCount != b.headCount);
+    differing.setFlag(SaleField::Weight, !sameReal(a.weight, b.weight));
+    differing.setFlag(SaleField::UnitPrice, !sameReal(a.unitPrice, b.unitPrice));
+    differing.setFlag(SaleField::Amount, !sameReal(a.amount, b.amount));
+    differing.setFlag(SaleField::Fee, !sameReal(a.fee, b.fee));
+    differing.setFlag(SaleField::Balance, !sameReal(a.balance, b.balance));
+    differing.setFlag(SaleField::Remarks, a.remarks != b.remarks);
+    differing.setFlag(SaleField::WeightUnit, a.weightUnit != b.weightUnit);
+    return differing;
 }
 
 QStringList pigSaleRowTexts(int id, const PigSale& sale)

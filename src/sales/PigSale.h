@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -25,10 +26,30 @@ struct PigSale
     QString weightUnit;   // 重量单位, "斤" or "公斤"
 };
 
+// The fields of a sale, one flag each, in PigSale's order.
+enum class SaleField : unsigned {
+    Date = 1u << 0,
+    Introducer = 1u << 1,
+    HeadCount = 1u << 2,
+    Weight = 1u << 3,
+    UnitPrice = 1u << 4,
+    Amount = 1u << 5,
+    Fee = 1u << 6,
+    Balance = 1u << 7,
+    Remarks = 1u << 8,
+    WeightUnit = 1u << 9,
+};
+Q_DECLARE_FLAGS(SaleFields, SaleField)
+Q_DECLARE_OPERATORS_FOR_FLAGS(SaleFields)
+// Every field but id (the database's own).
+constexpr SaleFields allSaleFields = SaleFields(0x3ff);
+
 // Reads the sale on the recordset's current row; a recordset without a row gives empty values.
 PigSale readPigSaleFields(const Recordset& recordset);
-// Writes every column of the sale but id (the database's own) into the new or current row.
-void writePigSaleFields(Recordset& recordset, const PigSale& sale);
+// Writes the given columns of the sale into the new or current row.
+void writePigSaleFields(Recordset& recordset, const PigSale& sale, SaleFields fields = allSaleFields);
+// The fields in which two sales differ, as read from the database (a value read twice compares equal).
+SaleFields differingSaleFields(const PigSale& a, const PigSale& b);
 
 // The texts of one ledger row: the id (hidden column "序号"), then 日期 .. 备注 as the list shows them.
 QStringList pigSaleRowTexts(int id, const PigSale& sale);

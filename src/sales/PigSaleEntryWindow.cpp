@@ -20,6 +20,8 @@
 
 namespace {
 const QString saleNotStored = QStringLiteral("保存生猪出栏记录出错！本记录没有保存，请重试或联系管理员：岑逸舟。");
+const QString changedElsewhere = QStringLiteral("该记录已被另一个窗口修改，请关闭后重新打开。");
+const QString databaseNotOpened = QStringLiteral("数据库打开失败！");
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place)
 {
@@ -30,8 +32,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 }
 
 // The number boxes take what their input mode allows: a whole number of at most nine digits, which
-// the stored integer always holds, or a decimal number with at most one point. Their texts are read
-// with textToNumber all the same.
+// the stored integer always holds, or a decimal number with at most one point and fifteen digits on
+// either side of it. Their texts are read with textToNumber all the same, and the save checks them
+// again: a box also holds what the program put in it (a product of two long numbers).
 enum class Input { AnyText, WholeNumber, DecimalNumber };
 
 QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& place, Input input)
@@ -43,8 +46,8 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& place, Input
     if (input == Input::WholeNumber)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), edit));
     else if (input == Input::DecimalNumber)
-        edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edit));
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("-?[0-9]{0,15}(\\.[0-9]{0,15})?")), edit));
     return edit;
 }
 } // namespace
@@ -120,16 +123,20 @@ void PigSaleEntryWindow::loadPigSale()
     setWindowTitle(QStringLiteral("修改生猪出栏"));
     m_saveButton->setText(QStringLiteral("修改"));
 
-    if (!m_connection.openHerdDatabase())
+    // A sale that could not be read is never shown as an empty one with today's date, which a save
+    // would then store over it.
+    if (!m_connection.openHerdDatabase()) {
+        errorBox(databaseNotOpened);
+        destroyWindow(this);
         return;
-    const std::optional<PigSale> loaded = SaleStore(m_connection).loadSale(state.selectedRecordId);
-    if (!loaded) {
-        // A sale that could not be read is never shown as an empty one with today's date.
+    }
+    m_loaded = SaleStore(m_connection).loadSale(state.selectedRecordId);
+    if (!m_loaded) {
         errorBox(messages::databaseReadFailed);
         destroyWindow(this);
         return;
     }
-    const PigSale& sale = *loaded;
+    const PigSale& sale = *m_loaded;
 
     // Each box goes in before the box it recomputes (weight and price before the amount, amount and
     // fee before the balance): what they recompute is then overwritten, and every box ends with its
@@ -145,6 +152,55 @@ void PigSaleEntryWindow::loadPigSale()
     m_remarksEdit->setPlainText(sale.remarks);
     m_priceUnitLabel->setText(priceUnitText(sale.weightUnit));
     showWeightUnit(sale.weightUnit);
+    m_loadedTexts = shownTexts();
+}
+
+QStringList PigSaleEntryWindow::shownTexts() const
+{
+    QStringList texts;
+    texts << toStorageText(m_dateBox->value()) << m_introducerEdit->text() << m_headCountEdit->text();
+    texts << m_weightEdit->text() << m_unitPriceEdit->text() << m_amountEdit->text() << m_feeEdit->text();
+    texts << m_balanceEdit->text() << m_remarksEdit->toPlainText() << m_unitCombo->currentText();
+    return texts;
+}
+
+PigSale PigSaleEntryWindow::saleFromBoxes() const
+{
+    PigSale sale;
+    sale.date = m_dateBox->value();
+    sale.introducer = m_introducerEdit->text();
+    sale.headCount = truncateToInt(textToNumber(m_headCountEdit->text()));
+    sale.weight = textToNumber(m_weightEdit->text());
+    sale.unitPrice = textToNumber(m_unitPriceEdit->text());
+    // Amount and balance are stored as their boxes show them.
+    sale.amount = textToNumber(m_amountEdit->text());
+    sale.fee = textToNumber(m_feeEdit->text());
+    sale.balance = textToNumber(m_balanceEdit->text());
+    sale.remarks = m_remarksEdit->toPlainText();
+    sale.weightUnit = m_unitCombo->currentText();
+    return sale;
+}
+
+bool PigSaleEntryWindow::numberBoxesStorable()
+{
+    const struct
+    {
+        QLineEdit* box;
+        const char16_t* caption;
+        double limit;
+    } boxes[] = {
+        {m_headCountEdit, u"头数", saleHeadCountLimit}, {m_weightEdit, u"重量", saleRealLimit},
+        {m_unitPriceEdit, u"单价", saleRealLimit},      {m_amountEdit, u"金额", saleRealLimit},
+        {m_feeEdit, u"介绍费", saleRealLimit},          {m_balanceEdit, u"余额", saleRealLimit},
+    };
+    for (const auto& b : boxes) {
+        if (!saleNumberStorable(b.box->text(), b.limit)) {
+            errorBox(QStringLiteral("“") + QString::fromUtf16(b.caption) + QStringLiteral("”必须是一个不太大的数字。"));
+            b.box->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void PigSaleEntryWindow::showWeightUnit(const QString& unit)
@@ -177,6 +233,9 @@ void PigSaleEntryWindow::updatePriceUnitLabel()
 
 void PigSaleEntryWindow::savePigSale()
 {
+    // Only a finite number in its column's range is stored; the window keeps what was typed.
+    if (!numberBoxesStorable())
+        return;
     if (!saleBalanceAccepted(m_balanceEdit->text())) {
         errorBox(QStringLiteral("请填写好后再确定!"));
         return;
@@ -184,24 +243,26 @@ void PigSaleEntryWindow::savePigSale()
     if (!m_connection.openHerdDatabase())
         return;
     const ProgramState& state = programState();
-    PigSale sale;
-    sale.date = m_dateBox->value();
-    sale.introducer = m_introducerEdit->text();
-    sale.headCount = truncateToInt(textToNumber(m_headCountEdit->text()));
-    sale.weight = textToNumber(m_weightEdit->text());
-    sale.unitPrice = textToNumber(m_unitPriceEdit->text());
-    // Amount and balance are stored as their boxes show them.
-    sale.amount = textToNumber(m_amountEdit->text());
-    sale.fee = textToNumber(m_feeEdit->text());
-    sale.balance = textToNumber(m_balanceEdit->text());
-    sale.remarks = m_remarksEdit->toPlainText();
-    sale.weightUnit = m_unitCombo->currentText();
-
-    // A row that could not be stored (or a sale deleted while it was open) is not a success: say so
-    // and keep the window with everything typed, so that the save can be tried again.
-    const int saleId = state.saleEditMode == 0 && state.selectedRecordId == 0 ? 0 : state.selectedRecordId;
-    if (!SaleStore(m_connection).saveSale(saleId, sale)) {
-        errorBox(saleNotStored);
+    const PigSale sale = saleFromBoxes();
+    SaveResult result = SaveResult::refused(SaveRefusal::NotRead);
+    if (state.saleEditMode == 0 && state.selectedRecordId == 0) {
+        result = SaleStore(m_connection).addSale(sale);
+    } else {
+        // A field is changed when its box no longer shows what the load put in it.
+        const QStringList texts = shownTexts();
+        SaleFields changed;
+        for (int field = 0; field < texts.size(); ++field) {
+            if (texts[field] != m_loadedTexts.value(field))
+                changed |= SaleField(1u << field);
+        }
+        result = SaleStore(m_connection)
+                     .changeSale(state.selectedRecordId, m_loaded, sale, withRecomputedSaleFields(changed));
+    }
+    // A sale that was not stored (a row that could not be written, a sale deleted or changed by
+    // another copy while it was open) is not a success: say why and keep the window with everything
+    // typed.
+    if (!result) {
+        errorBox(result.reason() == SaveRefusal::ChangedElsewhere ? changedElsewhere : saleNotStored);
         return;
     }
     successBox(QStringLiteral("添加成功!"));

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "sales/PigSale.h"
 #include "ui/Window.h"
 
+#include <QStringList>
 #include <QWidget>
+#include <optional>
 
 class DateBox;
 class QComboBox;
@@ -32,6 +35,14 @@ public:
 
 private:
     void showWeightUnit(const QString& unit);
+    // The texts of the ten boxes in PigSale's order (the date as stored), to tell which of them the
+    // user changed since the sale was shown.
+    QStringList shownTexts() const;
+    // The sale as the boxes give it.
+    PigSale saleFromBoxes() const;
+    // The first number box whose text a sale cannot store is named in a message and takes the focus;
+    // false then.
+    bool numberBoxesStorable();
 
     QFrame* m_frame;
     DateBox* m_dateBox;
@@ -47,6 +58,10 @@ private:
     QPlainTextEdit* m_remarksEdit;
     QPushButton* m_saveButton;
     Connection m_connection;
+    // In modify mode, the sale as read and the boxes' texts that showed it: a save writes only the
+    // fields whose boxes changed, and only over values no other copy of the program changed since.
+    std::optional<PigSale> m_loaded;
+    QStringList m_loadedTexts;
 };
 
 // Opens the stored sale saleId for modification: sets the program-wide words the entry window reads

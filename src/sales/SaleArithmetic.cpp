@@ -2,6 +2,9 @@
 
 #include "platform/Text.h"
 
+#include <QRegularExpression>
+#include <cmath>
+
 QString saleAmountText(const QString& weightText, const QString& unitPriceText)
 {
     return toText(textToNumber(weightText) * textToNumber(unitPriceText));
@@ -20,4 +23,22 @@ bool saleBalanceAccepted(const QString& balanceText)
 QString priceUnitText(const QString& weightUnit)
 {
     return QStringLiteral("元/") + weightUnit;
+}
+
+SaleFields withRecomputedSaleFields(SaleFields changed)
+{
+    if (changed & (SaleField::Weight | SaleField::UnitPrice))
+        changed |= SaleField::Amount;
+    if (changed & (SaleField::Amount | SaleField::Fee))
+        changed |= SaleField::Balance;
+    return changed;
+}
+
+bool saleNumberStorable(const QString& text, double limit)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+))?\\s*$"));
+    if (!number.match(text).hasMatch())
+        return false;
+    const double value = textToNumber(text);
+    return std::fabs(value) < limit; // false for an infinite value
 }

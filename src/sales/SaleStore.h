@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/SaveResult.h"
 #include "sales/PigSale.h"
 
 #include <QVector>
@@ -21,9 +22,14 @@ public:
     // Every sale, newest date first, as read; nothing when the ledger could not be read.
     std::optional<std::shared_ptr<const RecordRows>> listSales();
 
-    // Adds the sale (saleId 0) or changes sale saleId; a sale deleted meanwhile is not written again.
-    // False when nothing was stored; the connection's lastError() says why.
-    bool saveSale(int saleId, const PigSale& sale);
+    // Adds the sale with every field; the result carries the new sale's id.
+    SaveResult addSale(const PigSale& sale);
+    // Changes sale saleId, writing only the fields in `changed`, from `edited`. `read` is the sale as
+    // the window read it, which every save of a change needs (NotRead without it). Refused, with
+    // nothing stored, when the sale was deleted meanwhile (RecordGone), when another copy of the
+    // program changed one of these fields since it was read (ChangedElsewhere), or when the engine
+    // failed (EngineFailed). The other fields keep whatever is stored now.
+    SaveResult changeSale(int saleId, const std::optional<PigSale>& read, const PigSale& edited, SaleFields changed);
     // Deletes the sales in one save, all or none.
     bool deleteSales(const QVector<int>& saleIds);
 

@@ -19,16 +19,21 @@ std::optional<bool> AdminStore::checkPassword(const QString& typed)
     return false;
 }
 
-bool AdminStore::setPassword(const QString& passwordHash)
+SaveResult AdminStore::setPassword(const QString& passwordHash)
 {
     Transaction transaction(m_connection);
     if (!transaction.isActive())
-        return false;
-    if (!m_connection.executeSql(QStringLiteral("update admin set adminpass = ? where id = 1"), {passwordHash}))
-        return false;
-    if (m_connection.changedRows() != 1) {
-        m_connection.setLastError(QStringLiteral("the database has no password row"));
-        return false;
-    }
-    return transaction.commit();
+        return SaveResult::refused(SaveRefusal::EngineFailed, transaction.errorMessage());
+    Recordset recordset;
+    recordset.attachConnection(m_connection);
+    if (!recordset.openRecordset(QStringLiteral("admin where id=1")))
+        return SaveResult::refused(SaveRefusal::EngineFailed, recordset.errorMessage());
+    if (recordset.recordCount() != 1)
+        return SaveResult::refused(SaveRefusal::RecordGone);
+    recordset.writeTextField(QStringLiteral("adminpass"), passwordHash);
+    if (!recordset.updateRecord())
+        return SaveResult::refused(SaveRefusal::EngineFailed, recordset.errorMessage());
+    if (!transaction.commit())
+        return SaveResult::refused(SaveRefusal::EngineFailed, transaction.errorMessage());
+    return SaveResult::stored(1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/SaveResult.h"
+
 #include <QString>
 #include <optional>
 
@@ -17,9 +19,9 @@ public:
     std::optional<bool> checkPassword(const QString& typed);
 
     // Stores the hash as the password of row 1. Stored only when row 1 was there and changed: a
-    // database without it keeps no password at all, and the user must not be told otherwise. False
-    // when nothing was stored; the connection's lastError() says why.
-    bool setPassword(const QString& passwordHash);
+    // database without it keeps no password at all, and the user must not be told otherwise
+    // (RecordGone); EngineFailed when the engine failed.
+    SaveResult setPassword(const QString& passwordHash);
 
 private:
     Connection& m_connection;

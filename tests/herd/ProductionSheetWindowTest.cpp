@@ -3,7 +3,9 @@
 #include "ui/ProgramState.h"
 
 #include <algorithm>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 const QStringList productionColumns{"胎次", "分娩日期", "分娩头数", "断奶日期", "断奶头数", "备注", "评估"};
@@ -199,19 +201,28 @@ TEST_F(ProductionSheetWindowTest, LoadAndSaveFindTheRowsByCardNumberAndBlock)
     EXPECT_EQ(shownBlock(w, 5).first(), "5胎");
 }
 
-// Another copy of the program renumbers or deletes the card while its sheet is open here: the save
-// files nothing under a number no card has, says the sheet was not saved, and keeps what was typed.
+// Another copy of the program renumbers or deletes the card while its sheet is open here, and may
+// give the number to a new card, which is another sow: the save files nothing, says why, and keeps
+// what was typed.
 TEST_F(ProductionSheetWindowTest, SaveForACardRenumberedOrDeletedMeanwhileStoresNothing)
 {
-    for (const char* change : {"update dolmarvent_kp set 母猪卡号='C-2' where 母猪卡号='C-1'",
-                               "delete from dolmarvent_kp where 母猪卡号='C-1'"}) {
-        SCOPED_TRACE(change);
+    const char* newCard = "insert into dolmarvent_kp (母猪卡号) values ('C-1')";
+    const std::vector<std::vector<const char*>> changes = {
+        {"update dolmarvent_kp set 母猪卡号='C-2' where 母猪卡号='C-1'"},
+        {"delete from dolmarvent_kp where 母猪卡号='C-1'"},
+        {"delete from dolmarvent_kp where 母猪卡号='C-1'", newCard},
+        {"update dolmarvent_kp set 母猪卡号='C-2' where 母猪卡号='C-1'", newCard},
+    };
+    for (const std::vector<const char*>& change : changes) {
+        SCOPED_TRACE(change.size() == 1 ? change[0] : change[0] + std::string(" + a new card C-1"));
         boxes.clear();
         ProductionSheetWindow* w = open("C-1");
         type(w, 2, 5, "typed");
-        exec(QString::fromUtf8(change));
+        for (const char* sql : change)
+            exec(QString::fromUtf8(sql));
         click(w, "按钮3");
-        EXPECT_EQ(boxTexts(), QStringList{"保存失败！"});
+        EXPECT_EQ(boxTexts(), QStringList{"该母猪卡已被删除或改号，生产情况没有保存。"});
+        EXPECT_EQ(boxes.value(0).title, "错误");
         EXPECT_EQ(queryValue("select count(*) from dolmarvent_sc"), "0");
         EXPECT_EQ(grid(w).gridCell(2, 5), "typed");
         EXPECT_TRUE(saveButton(w)->isEnabled());

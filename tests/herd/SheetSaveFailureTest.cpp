@@ -5,8 +5,10 @@
 #include "platform/Files.h"
 #include "ui/ProgramState.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -21,6 +23,10 @@ struct Sheet
     int row;
     int column;
     int block4Row;
+    // A text column of a block, and the statement that stores a block's row with "stored" in it
+    // (the block number its one parameter).
+    QString textColumn;
+    QString insertRow;
 };
 
 const Sheet sheets[] = {
@@ -29,11 +35,12 @@ const Sheet sheets[] = {
          programState().selectedCardNumber = "A-017";
          return static_cast<SheetWindow*>(loadWindow<ProductionSheetWindow>(WindowMode::Modal));
      },
-     "dolmarvent_sc", 10, 2, 1, 20},
+     "dolmarvent_sc", 10, 2, 1, 20, "备注",
+     "insert into dolmarvent_sc (母猪卡号, 位置, 备注) values ('A-017', ?, 'stored')"},
     {"HealthCare", [] { return static_cast<SheetWindow*>(loadWindow<HealthCareSheetWindow>(WindowMode::Modal)); },
-     "mubj", 12, 2, 1, 17},
+     "mubj", 12, 2, 1, 17, "日期", "insert into mubj (位置, 日期) values (?, 'stored')"},
     {"Deworming", [] { return static_cast<SheetWindow*>(loadWindow<DewormingSheetWindow>(WindowMode::Modal)); }, "mucc",
-     12, 2, 1, 17},
+     12, 2, 1, 17, "日期", "insert into mucc (位置, 日期) values (?, 'stored')"},
 };
 
 void PrintTo(const Sheet& sheet, std::ostream* os)
@@ -60,21 +67,101 @@ protected:
         EXPECT_EQ(programState().sheetDirty, 1);
         EXPECT_EQ(grid(w).gridCell(sheet().row, sheet().column), typed);
     }
+
+    QString storedRows();
+
+    // Bytes overwritten in the database file, and where.
+    struct Damage
+    {
+        qint64 offset = 0;
+        QByteArray original;
+    };
+    // Makes the first page of a table unreadable: bytes in its middle are overwritten in the database
+    // file (the log folded in first), so the engine's check of the page fails when it reads it.
+    Damage damageFirstPage(const QString& table)
+    {
+        queryValue("pragma wal_checkpoint(truncate)");
+        const qint64 pageSize = queryValue("pragma page_size").toLongLong();
+        const qint64 page = queryValue("select rootpage from sqlite_master where name=?", {table}).toLongLong();
+        EXPECT_GT(page, 1);
+        Damage damage{(page - 1) * pageSize + pageSize / 2, {}};
+        QFile file(databaseFilePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(damage.offset);
+        damage.original = file.read(16);
+        file.seek(damage.offset);
+        file.write(QByteArray(16, '\x5a'));
+        file.close();
+        // The engine must read the page from the file, not from what it cached.
+        db().releaseCachedPages();
+        return damage;
+    }
+    void repairPage(const Damage& damage)
+    {
+        QFile file(databaseFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(damage.offset);
+        file.write(damage.original);
+        file.close();
+        db().releaseCachedPages();
+    }
+    Damage m_damage;
 };
 
-TEST_P(SheetSaveFailureTest, DatabaseThatDidNotOpen)
+// What the sheet's rows hold, to compare before and after.
+QString SheetSaveFailureTest::storedRows()
 {
-    removeDatabase();
+    return queryValue("select group_concat(位置 || ':' || " + sheet().textColumn + ", ';') from (select * from " +
+                      sheet().table + " order by rowid)");
+}
+
+// A sheet that could not be loaded is never left open to be saved over the stored one: the user is
+// told why, and no sheet window is left.
+TEST_P(SheetSaveFailureTest, SheetThatCannotBeLoadedLeavesNoWindow)
+{
+    for (int block = 1; block <= sheet().blocks; ++block)
+        exec(sheet().insertRow, {block});
+    const QString before = storedRows();
+    ASSERT_FALSE(before.isEmpty());
+
+    const QString moved = databaseFilePath() + ".away";
+    const struct
+    {
+        const char* name;
+        std::function<void()> breakDatabase;
+        std::function<void()> mendDatabase;
+        QString message;
+    } cases[] = {
+        {"database missing", [&] { ASSERT_TRUE(QFile::rename(databaseFilePath(), moved)); },
+         [&] { ASSERT_TRUE(QFile::rename(moved, databaseFilePath())); }, "数据库打开失败！"},
+        {"page that cannot be read", [&] { m_damage = damageFirstPage(sheet().table); }, [&] { repairPage(m_damage); },
+         "数据库读取失败！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        c.breakDatabase();
+        sheet().open();
+        EXPECT_EQ(boxTexts(), QStringList{c.message});
+        EXPECT_EQ(boxes.value(0).title, "错误");
+        processEvents();
+        EXPECT_EQ(findWindow<SheetWindow>(), nullptr);
+        EXPECT_EQ(programState().sheetDirty, 0);
+        c.mendDatabase();
+        EXPECT_EQ(storedRows(), before);
+    }
+}
+
+// A save that fails keeps the sheet as typed, and so does the closing question's Yes.
+TEST_P(SheetSaveFailureTest, FailedSaveAndClosingKeepTheTyping)
+{
     SheetWindow* w = sheet().open();
-    // A sheet that could not be read says so rather than showing empty blocks.
-    EXPECT_EQ(boxTexts(), QStringList{"数据库读取失败！"});
-    EXPECT_EQ(boxes.last().title, "错误");
-    boxes.clear();
+    ASSERT_TRUE(boxes.isEmpty());
+    exec("create trigger refuse before insert on " + sheet().table + " begin select raise(abort, 'disk full'); end");
     type(w, sheet().row, sheet().column, "无法保存");
     click(w, "按钮3");
     expectSaveFailedAndWorkKept(w, "无法保存");
 
-    // The closing question's Yes fails the same way, and the window stays open with the typing.
     boxes.clear();
     EXPECT_FALSE(w->close());
     processEvents();
@@ -90,6 +177,7 @@ TEST_P(SheetSaveFailureTest, DatabaseThatDidNotOpen)
     processEvents();
     EXPECT_EQ(boxTexts().size(), 1);
     EXPECT_EQ(findWindow<SheetWindow>(), nullptr);
+    EXPECT_EQ(queryValue("select count(*) from " + sheet().table), "0");
 }
 
 TEST_P(SheetSaveFailureTest, RowsThatCouldNotBeStored)

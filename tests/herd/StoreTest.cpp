@@ -62,6 +62,12 @@ protected:
         EXPECT_FALSE(stored);
         EXPECT_NE(db().lastError(), "");
     }
+    // A save refused for the reason, with nothing stored.
+    static void expectRefused(const SaveResult& result, SaveRefusal reason)
+    {
+        EXPECT_FALSE(result.isStored());
+        EXPECT_EQ(result.reason(), reason);
+    }
     int count(const QString& sql) { return queryValue(sql).toInt(); }
     // The whole content of the herd tables a save touches, to compare before and after.
     QString snapshot()
@@ -234,8 +240,10 @@ TEST_F(StoreTest, DeletesAreWholeAndIdsAreNeverGivenTwice)
 
 TEST_F(StoreTest, SheetSavesAreWholeOrNothing)
 {
+    const std::optional<SheetRead> read = healthCare().readSheet(12);
+    ASSERT_TRUE(read);
     const QVector<QStringList> first(12, QStringList{"1", "a", "a", "a"});
-    ASSERT_TRUE(healthCare().writeBlocks(first));
+    ASSERT_TRUE(healthCare().writeBlocks(read, first));
 
     const QVector<QStringList> second(12, QStringList{"2", "b", "b", "b"});
     // Block 7 refused, on a change or on an added row: none of the twelve is stored.
@@ -247,7 +255,9 @@ TEST_F(StoreTest, SheetSavesAreWholeOrNothing)
             exec("delete from mubj where 位置=7");
         exec(QString::fromUtf8(fault));
         const QString before = snapshot();
-        expectNotStored(healthCare().writeBlocks(second));
+        const SaveResult result = healthCare().writeBlocks(read, second);
+        expectRefused(result, SaveRefusal::EngineFailed);
+        EXPECT_TRUE(result.engineMessage().contains(u"disk full")) << result.engineMessage().toStdString();
         EXPECT_EQ(snapshot(), before);
         exec("drop trigger fault");
     }
@@ -255,36 +265,73 @@ TEST_F(StoreTest, SheetSavesAreWholeOrNothing)
         OtherProcessLock other;
         ASSERT_TRUE(other.locked());
         const QString before = snapshot();
-        expectNotStored(healthCare().writeBlocks(second));
-        EXPECT_TRUE(db().lastError().contains(u"locked")) << db().lastError().toStdString();
+        const SaveResult result = healthCare().writeBlocks(read, second);
+        expectRefused(result, SaveRefusal::EngineFailed);
+        EXPECT_TRUE(result.engineMessage().contains(u"locked")) << result.engineMessage().toStdString();
         EXPECT_EQ(snapshot(), before);
     }
-    ASSERT_TRUE(healthCare().writeBlocks(second));
+    // A sheet whose load did not succeed never stores its blocks.
+    {
+        const QString before = snapshot();
+        expectRefused(healthCare().writeBlocks(std::nullopt, second), SaveRefusal::NotRead);
+        EXPECT_EQ(snapshot(), before);
+    }
+    ASSERT_TRUE(healthCare().writeBlocks(read, second));
     EXPECT_EQ(queryValue("select group_concat(distinct 保健意见) from mubj"), "b");
 
     // An unreadable sheet reads as nothing, not as empty blocks.
-    ASSERT_TRUE(SheetStore(db(), productionSheetTable()).readBlocks(10, "A").has_value());
+    ASSERT_TRUE(SheetStore(db(), productionSheetTable()).readSheet(10, "A").has_value());
     exec("drop table dolmarvent_sc");
-    EXPECT_FALSE(SheetStore(db(), productionSheetTable()).readBlocks(10, "A").has_value());
+    EXPECT_FALSE(SheetStore(db(), productionSheetTable()).readSheet(10, "A").has_value());
 }
 
-// A sow's sheet is filed only under a number a card has at the moment of the save: another copy of
-// the program may have renumbered or deleted the card since the sheet opened.
-TEST_F(StoreTest, ProductionSheetIsStoredOnlyUnderANumberACardHas)
+// A sow's sheet is filed only under the card it was read for, and only while that card still has
+// the number: another copy of the program may have renumbered or deleted the card since, and given
+// the number to a new card, which is another sow.
+TEST_F(StoreTest, ProductionSheetIsStoredOnlyForTheCardItWasReadFor)
 {
-    ASSERT_TRUE(cards().saveCard(0, numbered("C-1"), dated(1)));
     const QVector<QStringList> blocks(10, QStringList{"1", "", "", "", "", "typed", ""});
-    for (const char* change : {"update dolmarvent_kp set 母猪卡号='C-2'", "delete from dolmarvent_kp"}) {
-        SCOPED_TRACE(change);
-        exec(QString::fromUtf8(change));
+    const QString newCard = "insert into dolmarvent_kp (母猪卡号) values ('C-1')";
+    struct Case
+    {
+        const char* name;
+        QStringList changes; // made by another copy between the read and the save
+        bool stored;
+    };
+    const Case cases[] = {
+        {"unchanged", {}, true},
+        {"renumbered", {"update dolmarvent_kp set 母猪卡号='C-2'"}, false},
+        {"deleted", {"delete from dolmarvent_kp"}, false},
+        {"deleted, and a new card took the number", {"delete from dolmarvent_kp", newCard}, false},
+        {"renumbered, and a new card took the old number", {"update dolmarvent_kp set 母猪卡号='C-2'", newCard}, false},
+        {"renumbered and given its number back",
+         {"update dolmarvent_kp set 母猪卡号='C-2'", "update dolmarvent_kp set 母猪卡号='C-1'"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from dolmarvent_kp");
+        exec("delete from dolmarvent_sc");
+        exec(newCard);
         SheetStore store(db(), productionSheetTable());
-        expectNotStored(store.writeBlocks(blocks, "C-1"));
-        EXPECT_TRUE(store.ownerGone());
-        EXPECT_EQ(count("select count(*) from dolmarvent_sc"), 0);
+        const std::optional<SheetRead> read = store.readSheet(10, "C-1");
+        ASSERT_TRUE(read);
+        for (const QString& change : c.changes)
+            exec(change);
+        const SaveResult result = store.writeBlocks(read, blocks);
+        EXPECT_EQ(result.isStored(), c.stored);
+        EXPECT_EQ(result.reason(), c.stored ? SaveRefusal::None : SaveRefusal::OwnerChanged);
+        EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='C-1' and 备注='typed'"), c.stored ? 10 : 0);
+        EXPECT_EQ(count("select count(*) from dolmarvent_sc"), c.stored ? 10 : 0);
     }
-    ASSERT_TRUE(cards().saveCard(0, numbered("C-1"), dated(1)));
+
+    // A number no card had when the sheet was read is no sow's: its sheet is not stored either.
+    exec("delete from dolmarvent_kp");
+    exec("delete from dolmarvent_sc");
     SheetStore store(db(), productionSheetTable());
-    EXPECT_TRUE(store.writeBlocks(blocks, "C-1"));
-    EXPECT_FALSE(store.ownerGone());
-    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='C-1' and 备注='typed'"), 10);
+    const std::optional<SheetRead> read = store.readSheet(10, "C-1");
+    ASSERT_TRUE(read);
+    exec(newCard);
+    expectRefused(store.writeBlocks(read, blocks), SaveRefusal::OwnerChanged);
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc"), 0);
 }

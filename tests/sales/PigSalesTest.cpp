@@ -1,10 +1,12 @@
 #include "GridInput.h"
 #include "SowfarmTest.h"
 #include "db/Recordset.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
 #include "sales/PigSaleEntryWindow.h"
 #include "sales/PigSalesWindow.h"
+#include "sales/SaleStore.h"
 #include "ui/CheckListBox.h"
 #include "ui/DateBox.h"
 #include "ui/ProgramState.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +101,15 @@ protected:
     static void type(QWidget* w, const QString& name, const QString& typed)
     {
         QLineEdit* box = edit(w, name);
+        box->setFocus();
+        box->selectAll();
+        pressKey(box, Qt::Key_Delete);
+        for (const QChar c : typed)
+            pressKey(box, Qt::Key_unknown, QString(c));
+    }
+    static void typeRemarks(QWidget* w, const QString& typed)
+    {
+        auto* box = control<QPlainTextEdit>(w, "编辑框8");
         box->setFocus();
         box->selectAll();
         pressKey(box, Qt::Key_Delete);
@@ -482,6 +494,23 @@ TEST_F(PigSalesTest, SaleThatCannotBeReadOpensNoWindow)
     }
 }
 
+// Nor when the database does not open: the user is told, and no entry window is left to save.
+TEST_F(PigSalesTest, SaleOpenedWithoutTheDatabaseOpensNoWindow)
+{
+    addSale(day(2026, 3, 1), "张三");
+    PigSalesWindow* ledger = openLedger();
+    makeCurrent(ledger, 0);
+    const QString moved = databaseFilePath() + ".away";
+    ASSERT_TRUE(QFile::rename(databaseFilePath(), moved));
+    chooseMenu(ledger, "修改");
+    EXPECT_EQ(boxTexts(), QStringList{"数据库打开失败！"});
+    EXPECT_EQ(boxes.value(0).title, "错误");
+    processEvents();
+    EXPECT_EQ(entryWindow(), nullptr);
+    ASSERT_TRUE(QFile::rename(moved, databaseFilePath()));
+    EXPECT_EQ(queryValue("select 介绍人 from mucl"), "张三");
+}
+
 TEST_F(PigSalesTest, SaveWithoutTheDatabaseDoesNothing)
 {
     openLedger();
@@ -585,4 +614,162 @@ TEST_F(PigSalesTest, ClosingTheLedgerGivesBackTheEnginePagesItsReadCached)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(findWindow<PigSalesWindow>(), nullptr);
     EXPECT_LT(cachedBytes(), read / 10);
+}
+
+// Two copies of the program edit one sale: another copy saves through its own connection while the
+// entry window here is open. Each save writes only the fields its window changed, so changes to
+// different fields are both kept; a change to a field the other copy changed since this window read
+// it is refused, and the window keeps what was typed.
+TEST_F(PigSalesTest, TwoCopiesEditingOneSaleKeepEachOthersChanges)
+{
+    const int id = addSale(day(2026, 3, 1), "甲");
+    exec("update mucl set 备注='原备注' where id=?", {id});
+    openLedger();
+    const auto otherCopySetsIntroducer = [&](const QString& introducer) {
+        SaleStore store(db());
+        const std::optional<PigSale> read = store.loadSale(id);
+        ASSERT_TRUE(read);
+        PigSale edited = *read;
+        edited.introducer = introducer;
+        ASSERT_TRUE(store.changeSale(id, read, edited, SaleField::Introducer));
+    };
+
+    // Different fields: both kept.
+    PigSaleEntryWindow* w = openSaleForModification(id);
+    otherCopySetsIntroducer("乙");
+    typeRemarks(w, "新备注");
+    click(w, "按钮1");
+    EXPECT_EQ(boxTexts(), QStringList{"添加成功!"});
+    EXPECT_EQ(storedSale(id), "2026-03-01 00:00:00|乙|1|100.0|2.0|0.0|0.0|1.0|新备注|斤");
+    processEvents();
+
+    // The same field: the other copy's change is kept, this save refused with the window as typed.
+    boxes.clear();
+    w = openSaleForModification(id);
+    otherCopySetsIntroducer("丙");
+    type(w, "编辑框1", "丁");
+    typeRemarks(w, "丁的备注");
+    click(w, "按钮1");
+    EXPECT_EQ(boxTexts(), QStringList{"该记录已被另一个窗口修改，请关闭后重新打开。"});
+    EXPECT_EQ(boxes.last().title, "错误");
+    EXPECT_EQ(storedSale(id), "2026-03-01 00:00:00|丙|1|100.0|2.0|0.0|0.0|1.0|新备注|斤");
+    processEvents();
+    EXPECT_EQ(entryWindow(), w);
+    EXPECT_EQ(text(w, "编辑框1"), "丁");
+    EXPECT_EQ(control<QPlainTextEdit>(w, "编辑框8")->toPlainText(), "丁的备注");
+
+    // A change is saved only over a sale this window read.
+    EXPECT_EQ(SaleStore(db()).changeSale(id, std::nullopt, PigSale(), allSaleFields).reason(), SaveRefusal::NotRead);
+    EXPECT_EQ(storedSale(id), "2026-03-01 00:00:00|丙|1|100.0|2.0|0.0|0.0|1.0|新备注|斤");
+}
+
+// Which changes of another copy refuse a save: those to a field this window changed, counting the
+// amount and balance that a new weight, price or fee works out again.
+TEST_F(PigSalesTest, SaveIsRefusedOnlyForFieldsItChangesThatChangedElsewhere)
+{
+    const struct
+    {
+        const char* name;
+        const char* box; // the box this window types into
+        const char* typed;
+        const char* elsewhere; // what another copy stored meanwhile
+        bool refused;
+        const char* stored; // 介绍人|重量|金额|余额|备注 afterwards
+    } cases[] = {
+        {"another field", "编辑框1", "乙", "备注='别处'", false, "乙|100.0|200.0|190.0|别处"},
+        {"the same field", "编辑框1", "乙", "介绍人='别处'", true, "别处|100.0|200.0|190.0|"},
+        {"the weight, whose amount was changed", "编辑框3", "50", "金额=300", true, "甲|100.0|300.0|190.0|"},
+        {"the weight, whose balance was changed", "编辑框3", "50", "余额=150", true, "甲|100.0|200.0|150.0|"},
+        {"the fee, whose balance was changed", "编辑框6", "20", "余额=150", true, "甲|100.0|200.0|150.0|"},
+        {"the weight, while the introducer was changed", "编辑框3", "50", "介绍人='别处'", false,
+         "别处|50.0|100.0|90.0|"},
+        {"nothing, while everything was changed", nullptr, nullptr,
+         "介绍人='别处', 重量=1, 金额=2, 余额=3, 备注='别处'", false, "别处|1.0|2.0|3.0|别处"},
+    };
+    openLedger();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from mucl");
+        exec("insert into mucl (日期, 介绍人, 头数, 重量, 单价, 金额, 介绍费, 余额, 备注, 重量单位) "
+             "values ('2026-03-01 00:00:00', '甲', 1, 100, 2, 200, 10, 190, '', '斤')");
+        const int id = queryValue("select id from mucl").toInt();
+        boxes.clear();
+        PigSaleEntryWindow* w = openSaleForModification(id);
+        if (c.box)
+            type(w, c.box, c.typed);
+        exec(QString("update mucl set ") + c.elsewhere);
+        click(w, "按钮1");
+        EXPECT_EQ(boxTexts(), QStringList{c.refused ? "该记录已被另一个窗口修改，请关闭后重新打开。" : "添加成功!"});
+        EXPECT_EQ(queryValue("select 介绍人 || '|' || 重量 || '|' || 金额 || '|' || 余额 || '|' || 备注 from mucl"),
+                  c.stored);
+        processEvents();
+        EXPECT_EQ(entryWindow(), c.refused ? w : nullptr);
+        if (c.refused) {
+            EXPECT_EQ(text(w, c.box), c.typed);
+            destroyWindow(w);
+            processEvents();
+        }
+    }
+}
+
+// Only a finite number within its column's range is stored: anything else in a number box is
+// refused with a message that names the box, and the window keeps what was typed. A paste or the
+// program may put a text into a box that typing could not.
+TEST_F(PigSalesTest, NumberBoxesStoreOnlyNumbersTheirColumnHolds)
+{
+    openLedger();
+    programState().saleEditMode = 0;
+    programState().selectedRecordId = 0;
+    PigSaleEntryWindow* w = loadWindow<PigSaleEntryWindow>(WindowMode::Modal);
+    const QString nines400(400, QLatin1Char('9'));
+    const struct
+    {
+        const char* box;
+        const char* caption;
+    } boxesOfTheSale[] = {{"编辑框2", "头数"}, {"编辑框3", "重量"},   {"编辑框4", "单价"},
+                          {"编辑框5", "金额"}, {"编辑框6", "介绍费"}, {"编辑框7", "余额"}};
+    const QString badTexts[] = {nines400, "3000000000000000", "错误"};
+    for (const auto& b : boxesOfTheSale) {
+        for (const QString& bad : badTexts) {
+            SCOPED_TRACE(std::string(b.caption) + " " + bad.left(20).toStdString());
+            // The other boxes hold a sale that would be stored.
+            for (const char* other : {"编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6", "编辑框7"})
+                edit(w, other)->setText("1");
+            edit(w, b.box)->setText(bad);
+            boxes.clear();
+            click(w, "按钮1");
+            EXPECT_EQ(boxTexts(), QStringList{QString("“%1”必须是一个不太大的数字。").arg(b.caption)});
+            EXPECT_EQ(boxes.value(0).title, "错误");
+            EXPECT_EQ(text(w, b.box), bad);
+            EXPECT_EQ(w->focusWidget(), edit(w, b.box));
+            processEvents();
+            EXPECT_EQ(entryWindow(), w);
+            EXPECT_EQ(saleCount(), 0);
+        }
+    }
+
+    // Typing stops at fifteen digits on either side of the point.
+    type(w, "编辑框3", nines400);
+    EXPECT_EQ(text(w, "编辑框3"), QString(15, QLatin1Char('9')));
+    type(w, "编辑框3", "1." + nines400);
+    EXPECT_EQ(text(w, "编辑框3"), "1." + QString(15, QLatin1Char('9')));
+    // Two long numbers typed give an amount beyond the range: refused by the amount's name.
+    type(w, "编辑框3", "999999999");
+    type(w, "编辑框4", "99999999");
+    EXPECT_EQ(text(w, "编辑框5"), "99999998900000000");
+    boxes.clear();
+    click(w, "按钮1");
+    EXPECT_EQ(boxTexts(), QStringList{"“金额”必须是一个不太大的数字。"});
+    EXPECT_EQ(saleCount(), 0);
+
+    // The largest numbers the boxes take are stored as typed.
+    type(w, "编辑框2", "999999999");
+    type(w, "编辑框3", "99999999");
+    type(w, "编辑框4", "9999999");
+    type(w, "编辑框7", "999999999999999");
+    boxes.clear();
+    click(w, "按钮1");
+    EXPECT_EQ(boxTexts(), QStringList{"添加成功!"});
+    EXPECT_EQ(queryValue("select 头数 || '|' || 重量 || '|' || 金额 || '|' || 余额 from mucl"),
+              "999999999|99999999.0|999999890000001.0|999999999999999.0");
 }

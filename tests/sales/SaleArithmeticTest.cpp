@@ -54,6 +54,65 @@ TEST(SaleArithmeticTest, OnlyABalanceAboveZeroIsAccepted)
         EXPECT_EQ(saleBalanceAccepted(QString::fromUtf8(c.balance)), c.accepted) << '"' << c.balance << '"';
 }
 
+// A box's text is stored only as a finite number its column holds; the empty box reads as 0.
+TEST(SaleArithmeticTest, OnlyNumbersWithinTheLimitAreStorable)
+{
+    const QString nines400(400, QLatin1Char('9'));
+    const struct
+    {
+        QString text;
+        bool real;  // storable in a real box
+        bool whole; // storable as the head count
+    } cases[] = {
+        {"", true, true},
+        {"0", true, true},
+        {"-12.5", true, true},
+        {".5", true, true},
+        {"7.", true, true},
+        {" 3", true, true},
+        {"999999999999999.9", true, false}, // just below 10^15
+        {"1000000000000000", false, false},
+        {"-1000000000000000", false, false},
+        {"2147483647", true, true},
+        {"2147483648", true, false},
+        {"-2147483648", true, false},
+        {nines400, false, false}, // infinite once read
+        {"0." + nines400, true, true},
+        {"-", false, false},
+        {".", false, false},
+        {"1.2.3", false, false},
+        {"12abc", false, false},
+        {"错误", false, false}, // what a box shows for a value that is not finite
+        {"1e5", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(saleNumberStorable(c.text, saleRealLimit), c.real) << '"' << c.text.left(20).toStdString() << '"';
+        EXPECT_EQ(saleNumberStorable(c.text, saleHeadCountLimit), c.whole)
+            << '"' << c.text.left(20).toStdString() << '"';
+    }
+}
+
+// The boxes a recomputation rewrites count as changed with the box that set it off.
+TEST(SaleArithmeticTest, RecomputedFieldsCountAsChanged)
+{
+    const struct
+    {
+        SaleFields typed;
+        SaleFields counted;
+    } cases[] = {
+        {SaleField::Introducer, SaleField::Introducer},
+        {SaleField::Weight, SaleField::Weight | SaleField::Amount | SaleField::Balance},
+        {SaleField::UnitPrice, SaleField::UnitPrice | SaleField::Amount | SaleField::Balance},
+        {SaleField::Amount, SaleField::Amount | SaleField::Balance},
+        {SaleField::Fee, SaleField::Fee | SaleField::Balance},
+        {SaleField::Balance, SaleField::Balance},
+        {SaleField::WeightUnit, SaleField::WeightUnit},
+        {SaleFields(), SaleFields()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withRecomputedSaleFields(c.typed), c.counted) << c.typed.toInt();
+}
+
 TEST(SaleArithmeticTest, LedgerRowTexts)
 {
     PigSale sale;

@@ -87,10 +87,11 @@ int main(int argc, char** argv)
     }
     if (mode == QStringLiteral("sheet-loop")) {
         SheetStore healthCare(connection, healthCareSheetTable());
+        const std::optional<SheetRead> read = healthCare.readSheet(12);
         ready();
         for (int round = 0;; ++round) {
             const QString letter = round % 2 == 0 ? QStringLiteral("B") : QStringLiteral("A");
-            healthCare.writeBlocks(QVector<QStringList>(12, QStringList{letter, letter, letter, letter}));
+            healthCare.writeBlocks(read, QVector<QStringList>(12, QStringList{letter, letter, letter, letter}));
         }
     }
     if (mode == QStringLiteral("delete-loop")) {
@@ -101,8 +102,8 @@ int main(int argc, char** argv)
             card.cardNumber =
                 QStringLiteral("D-") + toText(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') + toText(round);
             const std::optional<int> added = cards.saveCard(0, card, eightSlots());
-            production.writeBlocks(QVector<QStringList>(3, QStringList{QStringLiteral("1"), QStringLiteral("x")}),
-                                   card.cardNumber);
+            production.writeBlocks(production.readSheet(3, card.cardNumber),
+                                   QVector<QStringList>(3, QStringList{QStringLiteral("1"), QStringLiteral("x")}));
             cards.deleteCards({added.value_or(0)});
         }
     }
