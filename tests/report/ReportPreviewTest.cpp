@@ -1,4 +1,5 @@
 #include "PdfText.h"
+#include "PrintDialogToPdf.h"
 #include "ReportFixture.h"
 #include "report/ReportHostWindow.h"
 #include "ui/BusyWork.h"
@@ -174,6 +175,52 @@ TEST_F(ReportPreviewTest, PagesBreakAfterTheRowsPerPageWithTheirNumbers)
     EXPECT_TRUE(pages[1].contains("金额")); // the header repeats on every page
     EXPECT_FALSE(pages[1].contains("生猪出栏表"));
     EXPECT_TRUE(pages[2].trimmed().endsWith("3"));
+}
+
+TEST_F(ReportPreviewTest, EveryPaperPrintsAsPreviewedThroughThePlatformsPrintDialog)
+{
+    // The dialog itself, not the tests' answer to it: it puts a paper it does not list back to its default.
+    setPrintDialogResponder({});
+    addMayRows(117);
+    struct Paper
+    {
+        int index; // of 纸张
+        Orientation orientation;
+        double widthMm, heightMm;
+    };
+    const Paper papers[] = {
+        {-1, Orientation::Portrait, 210, 297}, // none chosen
+        {0, Orientation::Portrait, 210, 297},  // 默认纸
+        {1, Orientation::Portrait, 297, 420},  {2, Orientation::Landscape, 297, 210},
+        {3, Orientation::Portrait, 148, 210},  {4, Orientation::Portrait, 250, 353},
+        {5, Orientation::Portrait, 182, 257},  {6, Orientation::Portrait, 215, 275},
+        {6, Orientation::Landscape, 275, 215}, {7, Orientation::Portrait, 146, 215},
+        {8, Orientation::Portrait, 97, 151},   {8, Orientation::Landscape, 151, 97},
+    };
+    constexpr double pointsPerMm = 72 / 25.4;
+    int printed = 0;
+    for (const Paper& paper : papers) {
+        ReportRequest r = request({1, 2, 3, 4, 5});
+        r.paperIndex = paper.index;
+        r.orientation = paper.orientation;
+        buildReport(r);
+        ReportPreviewWindow* preview = openPreview();
+        ASSERT_NE(preview, nullptr);
+        const QString pdf = QString("%1/paper-%2.pdf").arg(runDir()).arg(++printed);
+        const PrintDialogToPdf dialog(pdf);
+        preview->findChild<QAbstractButton*>("打印")->click();
+        EXPECT_EQ(dialog.answered(), 1);
+        const QSizeF size = pdfPageSize(pdf);
+        EXPECT_NEAR(size.width(), paper.widthMm * pointsPerMm, 1.5) << "纸张 " << paper.index;
+        EXPECT_NEAR(size.height(), paper.heightMm * pointsPerMm, 1.5) << "纸张 " << paper.index;
+        EXPECT_EQ(pdfPageCount(pdf), preview->pageCount()) << "纸张 " << paper.index;
+        // Page for page: the last row stands on the last page, as in the preview.
+        const QStringList pages = pdfText(pdf).split('\f', Qt::SkipEmptyParts);
+        EXPECT_TRUE(!pages.isEmpty() && pages.last().contains("2026-05-117")) << "纸张 " << paper.index;
+        preview->close();
+        processEvents();
+    }
+    EXPECT_EQ(boxTexts(), QStringList());
 }
 
 TEST_F(ReportPreviewTest, ThePageButtonsStepThroughEveryPage)
