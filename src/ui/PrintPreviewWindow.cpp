@@ -6,6 +6,7 @@
 #include "ui/PrintDialog.h"
 #include "ui/PrintPage.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
@@ -71,6 +72,15 @@ bool usePaperOf(const PrintPages& pages, QPrinter& printer)
            std::abs(takenSize.height() - wantedSize.height()) < 1 && printer.width() > 0 && printer.height() > 0;
 }
 
+// What a job leaves when it is cancelled: nothing of a file, and a printer told to drop the job where
+// its engine can.
+void abortJob(QPrinter& printer, QPainter& painter)
+{
+    printer.abort();
+    painter.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+}
 } // namespace
 
 int printDocument(const PrintPages& pages, QPrinter& printer, int currentPage)
@@ -97,24 +107,37 @@ int printDocument(const PrintPages& pages, QPrinter& printer, int currentPage)
     // The pages were laid out for this paper; a printer of another resolution gets them scaled.
     const double scaleX = printer.width() / std::max(1.0, pages.paperSize().width());
     const double scaleY = printer.height() / std::max(1.0, pages.paperSize().height());
-    BusyWork busy(pageOfPages(1, total).prepend(QStringLiteral("正在打印 ")), BusyWork::Cancel::Yes);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return 0;
-    int painted = 0;
-    for (const int page : order) {
-        if (!busy.step(painted, total, QStringLiteral("正在打印 ") + pageOfPages(painted + 1, total)))
-            break;
-        if (painted > 0)
-            printer.newPage();
-        painter.save();
-        painter.scale(scaleX, scaleY);
-        pages.paintPage(page, painter);
-        painter.restore();
-        ++painted;
+    bool cancelled = false;
+    {
+        BusyWork busy(pageOfPages(1, total).prepend(QStringLiteral("正在打印 ")), BusyWork::Cancel::Yes);
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return 0;
+        int painted = 0;
+        for (const int page : order) {
+            if (!busy.step(painted, total, QStringLiteral("正在打印 ") + pageOfPages(painted + 1, total))) {
+                cancelled = true;
+                break;
+            }
+            if (painted > 0)
+                printer.newPage();
+            painter.save();
+            painter.scale(scaleX, scaleY);
+            pages.paintPage(page, painter);
+            painter.restore();
+            ++painted;
+        }
+        if (cancelled)
+            abortJob(printer, painter);
+        else
+            painter.end();
     }
-    painter.end();
-    return painted;
+    if (cancelled) {
+        messageBox(QStringLiteral("打印已取消。"), MessageButtons::Ok, MessageIcon::Information,
+                   QStringLiteral("提示"));
+        return 0;
+    }
+    return total;
 }
 
 PrintPageView::PrintPageView(std::shared_ptr<const PrintPages> pages, QWidget* parent)

@@ -41,8 +41,9 @@ public:
 // own default in place of a paper it does not list, and a printer that will not take them prints
 // nothing and says so. The pages of the range the dialog asked for (all, a range, the current page)
 // are printed, as many copies as it asked for where the printer does not make them itself, with a
-// progress window "正在打印 第 n 页 / 共 N 页" whose 取消 stops after the page being painted.
-// currentPage is the page a "current page" print means (from 0). Gives the number of pages painted.
+// progress window "正在打印 第 n 页 / 共 N 页". Its 取消 aborts the job: a PDF file being written is
+// removed, and the user is told "打印已取消。". currentPage is the page a "current page" print means
+// (from 0). Gives the number of pages printed, 0 when the job was refused or cancelled.
 int printDocument(const PrintPages& pages, QPrinter& printer, int currentPage = 0);
 
 // The pages of a document, one under the other, each painted only when it comes into view, at a zoom

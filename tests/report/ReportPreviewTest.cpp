@@ -9,6 +9,7 @@
 #include "report/ReportPreviewWindow.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -377,7 +378,7 @@ TEST_F(ReportPreviewTest, AVeryLongTextPrintsItsStartCutInItsCell)
     EXPECT_FALSE(text.contains("结尾"));
 }
 
-TEST_F(ReportPreviewTest, CancelStopsAPrintAfterThePageBeingPainted)
+TEST_F(ReportPreviewTest, CancelAbortsThePrintAndLeavesNoDocument)
 {
     list->setRows(std::make_shared<CountingRows>(3000));
     ReportRequest r = request({1, 2});
@@ -386,14 +387,17 @@ TEST_F(ReportPreviewTest, CancelStopsAPrintAfterThePageBeingPainted)
     ReportPreviewWindow* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     ASSERT_GE(preview->pageCount(), 300);
-    // The progress window shows at once here; its 取消 is pressed as soon as it shows.
+    // The progress window shows at once here; its 取消 is pressed once a few pages are out.
     BusyWork::setShowDelay(0);
+    const QRegularExpression shape("^正在打印 第 (\\d+) 页 / 共 (\\d+) 页$");
     QString shownAtCancel;
     QTimer press;
     QObject::connect(&press, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<QProgressDialog*>(widget);
-            if (progress && progress->isVisible() && shownAtCancel.isEmpty()) {
+            if (!progress || !progress->isVisible() || !shownAtCancel.isEmpty())
+                continue;
+            if (shape.match(progress->labelText()).captured(1).toInt() >= 3) {
                 shownAtCancel = progress->labelText();
                 progress->findChild<QPushButton*>()->click();
             }
@@ -404,14 +408,27 @@ TEST_F(ReportPreviewTest, CancelStopsAPrintAfterThePageBeingPainted)
     press.stop();
     BusyWork::setShowDelay(1000);
     ASSERT_FALSE(pdf.isEmpty());
-    // "正在打印 第 n 页 / 共 N 页": the pages before page n were painted, and no page after them.
-    const QRegularExpression shape("^正在打印 第 (\\d+) 页 / 共 (\\d+) 页$");
     const QRegularExpressionMatch match = shape.match(shownAtCancel);
     ASSERT_TRUE(match.hasMatch()) << shownAtCancel.toStdString();
     EXPECT_EQ(match.captured(2).toInt(), preview->pageCount());
-    const int page = match.captured(1).toInt();
-    EXPECT_LT(page, preview->pageCount());
-    EXPECT_EQ(pdfPageCount(pdf), page - 1);
+    EXPECT_LT(match.captured(1).toInt(), preview->pageCount());
+    // Nothing that looks like a finished print is left, and the user is told.
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(pdfPageCount(pdf), 0);
+    EXPECT_EQ(boxTexts(), QStringList{"打印已取消。"});
+    EXPECT_EQ(findWindow<QProgressDialog>(), nullptr);
+
+    // The preview prints again afterwards.
+    setPrintDialogResponder([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return true;
+    });
+    preview->findChild<QAbstractButton*>("打印")->click();
+    EXPECT_EQ(pdfPageCount(pdf), 2);
+    EXPECT_EQ(boxTexts(), QStringList{"打印已取消。"});
 }
 } // namespace
 
