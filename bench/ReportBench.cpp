@@ -207,7 +207,12 @@ void benchSize(int count, int runs, bool pdf, const QString& pngPath)
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("report.pdf")));
-        const double t = timeOf([&] { ReportPainter::paint(*table, printer); });
+        // Laid out and printed as the preview's 打印 does.
+        const double t = timeOf([&] {
+            const ReportDocument document(table);
+            document.preparePrinter(printer);
+            printDocument(*document.layOut(printer), printer);
+        });
         figure = run == 0 ? t : std::min(figure, t);
         QPrinter bare(QPrinter::HighResolution);
         bare.setOutputFormat(QPrinter::PdfFormat);

@@ -19,20 +19,21 @@ namespace {
 QPageSize paperSize(int index)
 {
     switch (index) {
+    // The papers the print dialog knows by their own names, so that it shows them as chosen.
     case 1:
         return QPageSize(QPageSize::A3);
     case 3:
         return QPageSize(QPageSize::A5);
     case 4:
-        return QPageSize(QSizeF(250, 354), QPageSize::Millimeter, QStringLiteral("B4"));
+        return QPageSize(QPageSize::B4); // 250 x 353 mm
     case 5:
-        return QPageSize(QSizeF(182, 257), QPageSize::Millimeter, QStringLiteral("B5"));
+        return QPageSize(QPageSize::JisB5); // 182 x 257 mm
     case 6:
         return QPageSize(QSizeF(215, 275), QPageSize::Millimeter, QStringLiteral("四开"));
     case 7:
-        return QPageSize(QSizeF(146, 215), QPageSize::Millimeter, QStringLiteral("十六开"));
+        return QPageSize(QPageSize::Prc16K); // 146 x 215 mm
     case 8:
-        return QPageSize(QSizeF(97, 151), QPageSize::Millimeter, QStringLiteral("三十二开"));
+        return QPageSize(QPageSize::Prc32K); // 97 x 151 mm
     default:
         return QPageSize(QPageSize::A4); // "默认纸", A4 and no choice
     }
@@ -346,6 +347,7 @@ ReportPages::ReportPages(std::shared_ptr<const ReportTable> table, const QPagedP
 {
     const ReportTable& t = *m_table;
     const PageMargins& margins = t.pageSetup().margins;
+    m_layout = device.pageLayout();
     m_paper = QSizeF(device.width(), device.height());
     m_dotsPerMmX = device.logicalDpiX() / 25.4;
     m_dotsPerMmY = device.logicalDpiY() / 25.4;
@@ -449,21 +451,4 @@ void ReportPages::paintPage(int index, QPainter& painter) const
     if (page.closingRow > 0)
         paintRow(table, layout, m_geometry->fonts, painter, page.closingRow, y);
     paintPageNumber(painter, m_area, m_paper.height(), m_dotsPerMmY, table.pageSetup().pageNumber, index + 1);
-}
-
-void ReportPainter::paint(const ReportTable& table, QPrinter& printer)
-{
-    // The table is only read while the pages paint; it is not copied.
-    const std::shared_ptr<const ReportTable> shared(&table, [](const ReportTable*) {});
-    preparePrinter(table, printer);
-    const ReportPages pages(shared, printer);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    for (int i = 0; i < pages.pageCount(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        pages.paintPage(i, painter);
-    }
-    painter.end();
 }

@@ -2,6 +2,7 @@
 
 #include "ui/PrintPreviewWindow.h"
 
+#include <QPageLayout>
 #include <QPair>
 #include <QRectF>
 #include <QSizeF>
@@ -30,6 +31,7 @@ public:
     void paintPage(int index, QPainter& painter) const override;
     QSizeF paperSize() const override { return m_paper; } // device pixels
     double dotsPerInch() const override { return m_dotsPerMmX * 25.4; }
+    QPageLayout pageLayout() const override { return m_layout; }
     // The table rows page index paints, top-down (a repeated header included).
     QVector<int> rowsOfPage(int index) const;
 
@@ -44,6 +46,7 @@ private:
     void layOut();
 
     std::shared_ptr<const ReportTable> m_table;
+    QPageLayout m_layout;
     QSizeF m_paper;
     QRectF m_area;
     double m_dotsPerMmX = 0;
@@ -52,11 +55,10 @@ private:
     QVector<Page> m_pages;
 };
 
-// Prints a whole report table onto a printer.
+// The paper of a report table on a printer.
 class ReportPainter
 {
 public:
     // Paper, orientation and the full-page mode, before a preview lays out its pages.
     static void preparePrinter(const ReportTable& table, QPrinter& printer);
-    static void paint(const ReportTable& table, QPrinter& printer);
 };

@@ -635,7 +635,7 @@ void AdvancedGrid::gridPrint()
     const std::unique_ptr<PrintPages> pages = document.layOut(printer);
     if (!choosePrinter(printer, window(), pages->pageCount()))
         return;
-    printDocument(document, printer, pages.get());
+    printDocument(*pages, printer);
 }
 
 void AdvancedGrid::gridPrintPreview()

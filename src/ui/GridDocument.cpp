@@ -167,7 +167,8 @@ class GridPages : public PrintPages
 {
 public:
     GridPages(QPointer<const AdvancedGrid> grid, const QPagedPaintDevice& device)
-        : m_grid(std::move(grid)), m_paper(device.width(), device.height()), m_dpi(device.logicalDpiX())
+        : m_grid(std::move(grid)), m_layout(device.pageLayout()), m_paper(device.width(), device.height()),
+          m_dpi(device.logicalDpiX())
     {
         // A device of the printer's metrics that keeps them once the printer is gone.
         m_model = std::make_unique<PageSelectingDevice>(device, -1, nullptr);
@@ -187,10 +188,12 @@ public:
     }
     QSizeF paperSize() const override { return m_paper; }
     double dotsPerInch() const override { return m_dpi; }
+    QPageLayout pageLayout() const override { return m_layout; }
 
 private:
     QPointer<const AdvancedGrid> m_grid;
     std::unique_ptr<PageSelectingDevice> m_model;
+    QPageLayout m_layout;
     QSizeF m_paper;
     double m_dpi;
     int m_pageCount = 0;

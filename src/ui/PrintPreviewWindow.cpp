@@ -2,9 +2,11 @@
 
 #include "platform/Text.h"
 #include "ui/BusyWork.h"
+#include "ui/MessageBox.h"
 #include "ui/PrintDialog.h"
 #include "ui/PrintPage.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
@@ -56,22 +58,39 @@ QVector<int> chosenPages(const QPrinter& printer, int pageCount, int currentPage
     return pages;
 }
 
-bool sameLayout(const PrintPages& pages, const QPagedPaintDevice& device)
+// Puts the paper the pages were laid out on back on the printer; false when the printer does not take
+// it. The margins may come back as the printer's own: the pages paint on the full paper.
+bool usePaperOf(const PrintPages& pages, QPrinter& printer)
 {
-    return pages.paperSize() == QSizeF(device.width(), device.height()) &&
-           qFuzzyCompare(pages.dotsPerInch(), double(device.logicalDpiX()));
+    const QPageLayout wanted = pages.pageLayout();
+    printer.setPageLayout(wanted);
+    PrintPage::usePaperWithoutMargins(printer);
+    const QPageLayout taken = printer.pageLayout();
+    const QSizeF wantedSize = wanted.fullRect(QPageLayout::Point).size();
+    const QSizeF takenSize = taken.fullRect(QPageLayout::Point).size();
+    return taken.orientation() == wanted.orientation() && std::abs(takenSize.width() - wantedSize.width()) < 1 &&
+           std::abs(takenSize.height() - wantedSize.height()) < 1 && printer.width() > 0 && printer.height() > 0;
+}
+
+// What a job leaves when it is cancelled: nothing of a file, and a printer told to drop the job where
+// its engine can.
+void abortJob(QPrinter& printer, QPainter& painter)
+{
+    printer.abort();
+    painter.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
 }
 } // namespace
 
-int printDocument(const PrintDocument& document, QPrinter& printer, const PrintPages* pages, int currentPage)
+int printDocument(const PrintPages& pages, QPrinter& printer, int currentPage)
 {
-    PrintPage::usePaperWithoutMargins(printer);
-    std::unique_ptr<PrintPages> ownLayout;
-    if (!pages || !sameLayout(*pages, printer)) {
-        ownLayout = document.layOut(printer);
-        pages = ownLayout.get();
+    if (!usePaperOf(pages, printer)) {
+        messageBox(QStringLiteral("打印机不支持所选的纸张，请在打印设置里另选纸张。"), MessageButtons::Ok,
+                   MessageIcon::Error, QStringLiteral("错误"));
+        return 0;
     }
-    const QVector<int> chosen = chosenPages(printer, pages->pageCount(), currentPage);
+    const QVector<int> chosen = chosenPages(printer, pages.pageCount(), currentPage);
     if (chosen.isEmpty())
         return 0;
     // A printer that makes its copies itself gets one; a file gets them all.
@@ -85,21 +104,40 @@ int printDocument(const PrintDocument& document, QPrinter& printer, const PrintP
             order += QVector<int>(copies, page);
     }
     const int total = int(order.size());
-    BusyWork busy(pageOfPages(1, total).prepend(QStringLiteral("正在打印 ")), BusyWork::Cancel::Yes);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return 0;
-    int painted = 0;
-    for (const int page : order) {
-        if (!busy.step(painted, total, QStringLiteral("正在打印 ") + pageOfPages(painted + 1, total)))
-            break;
-        if (painted > 0)
-            printer.newPage();
-        pages->paintPage(page, painter);
-        ++painted;
+    // The pages were laid out for this paper; a printer of another resolution gets them scaled.
+    const double scaleX = printer.width() / std::max(1.0, pages.paperSize().width());
+    const double scaleY = printer.height() / std::max(1.0, pages.paperSize().height());
+    bool cancelled = false;
+    {
+        BusyWork busy(pageOfPages(1, total).prepend(QStringLiteral("正在打印 ")), BusyWork::Cancel::Yes);
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return 0;
+        int painted = 0;
+        for (const int page : order) {
+            if (!busy.step(painted, total, QStringLiteral("正在打印 ") + pageOfPages(painted + 1, total))) {
+                cancelled = true;
+                break;
+            }
+            if (painted > 0)
+                printer.newPage();
+            painter.save();
+            painter.scale(scaleX, scaleY);
+            pages.paintPage(page, painter);
+            painter.restore();
+            ++painted;
+        }
+        if (cancelled)
+            abortJob(printer, painter);
+        else
+            painter.end();
     }
-    painter.end();
-    return painted;
+    if (cancelled) {
+        messageBox(QStringLiteral("打印已取消。"), MessageButtons::Ok, MessageIcon::Information,
+                   QStringLiteral("提示"));
+        return 0;
+    }
+    return total;
 }
 
 PrintPageView::PrintPageView(std::shared_ptr<const PrintPages> pages, QWidget* parent)
@@ -336,7 +374,9 @@ void PrintPreviewWindow::printPages()
 {
     m_printer->setFromTo(0, 0);
     m_printer->setPrintRange(QPrinter::AllPages);
+    // The dialog shows the paper the preview shows, also after an earlier print's dialog changed it.
+    m_printer->setPageLayout(m_pages->pageLayout());
     if (!choosePrinter(*m_printer, this, pageCount()))
         return;
-    printDocument(*m_document, *m_printer, m_pages.get(), m_view->currentPage());
+    printDocument(*m_pages, *m_printer, m_view->currentPage());
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDialog>
+#include <QPageLayout>
 #include <QSizeF>
 #include <memory>
 
@@ -21,6 +22,8 @@ public:
     virtual void paintPage(int index, QPainter& painter) const = 0;
     virtual QSizeF paperSize() const = 0; // device pixels
     virtual double dotsPerInch() const = 0;
+    // The paper and orientation the pages were laid out on.
+    virtual QPageLayout pageLayout() const = 0;
 };
 
 // Something the program prints: a report, a sheet's grid.
@@ -33,14 +36,15 @@ public:
     virtual std::unique_ptr<PrintPages> layOut(const QPagedPaintDevice& device) const = 0;
 };
 
-// Prints a document onto a printer the print dialog has set up: the pages of the range the dialog
-// asked for (all, a range, the current page), as many copies as it asked for where the printer does
-// not make them itself. Pages are painted with a progress window "正在打印 第 n 页 / 共 N 页" whose
-// 取消 stops after the page being painted. `pages` may be the preview's layout when it was made for
-// this printer; currentPage is the page a "current page" print means (from 0). Gives the number of
-// pages painted.
-int printDocument(const PrintDocument& document, QPrinter& printer, const PrintPages* pages = nullptr,
-                  int currentPage = 0);
+// Prints pages laid out before the print dialog onto the printer it set up, page for page as they
+// were laid out: their paper and orientation go back on the printer first, since the dialog puts its
+// own default in place of a paper it does not list, and a printer that will not take them prints
+// nothing and says so. The pages of the range the dialog asked for (all, a range, the current page)
+// are printed, as many copies as it asked for where the printer does not make them itself, with a
+// progress window "正在打印 第 n 页 / 共 N 页". Its 取消 aborts the job: a PDF file being written is
+// removed, and the user is told "打印已取消。". currentPage is the page a "current page" print means
+// (from 0). Gives the number of pages printed, 0 when the job was refused or cancelled.
+int printDocument(const PrintPages& pages, QPrinter& printer, int currentPage = 0);
 
 // The pages of a document, one under the other, each painted only when it comes into view, at a zoom
 // the user chooses: the page's width, the whole page, or a factor of its natural size.

@@ -1,4 +1,5 @@
 #include "PdfText.h"
+#include "PrintDialogToPdf.h"
 #include "ReportFixture.h"
 #include "report/ReportHostWindow.h"
 #include "ui/BusyWork.h"
@@ -8,6 +9,7 @@
 #include "report/ReportPreviewWindow.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -176,6 +178,52 @@ TEST_F(ReportPreviewTest, PagesBreakAfterTheRowsPerPageWithTheirNumbers)
     EXPECT_TRUE(pages[2].trimmed().endsWith("3"));
 }
 
+TEST_F(ReportPreviewTest, EveryPaperPrintsAsPreviewedThroughThePlatformsPrintDialog)
+{
+    // The dialog itself, not the tests' answer to it: it puts a paper it does not list back to its default.
+    setPrintDialogResponder({});
+    addMayRows(117);
+    struct Paper
+    {
+        int index; // of 纸张
+        Orientation orientation;
+        double widthMm, heightMm;
+    };
+    const Paper papers[] = {
+        {-1, Orientation::Portrait, 210, 297}, // none chosen
+        {0, Orientation::Portrait, 210, 297},  // 默认纸
+        {1, Orientation::Portrait, 297, 420},  {2, Orientation::Landscape, 297, 210},
+        {3, Orientation::Portrait, 148, 210},  {4, Orientation::Portrait, 250, 353},
+        {5, Orientation::Portrait, 182, 257},  {6, Orientation::Portrait, 215, 275},
+        {6, Orientation::Landscape, 275, 215}, {7, Orientation::Portrait, 146, 215},
+        {8, Orientation::Portrait, 97, 151},   {8, Orientation::Landscape, 151, 97},
+    };
+    constexpr double pointsPerMm = 72 / 25.4;
+    int printed = 0;
+    for (const Paper& paper : papers) {
+        ReportRequest r = request({1, 2, 3, 4, 5});
+        r.paperIndex = paper.index;
+        r.orientation = paper.orientation;
+        buildReport(r);
+        ReportPreviewWindow* preview = openPreview();
+        ASSERT_NE(preview, nullptr);
+        const QString pdf = QString("%1/paper-%2.pdf").arg(runDir()).arg(++printed);
+        const PrintDialogToPdf dialog(pdf);
+        preview->findChild<QAbstractButton*>("打印")->click();
+        EXPECT_EQ(dialog.answered(), 1);
+        const QSizeF size = pdfPageSize(pdf);
+        EXPECT_NEAR(size.width(), paper.widthMm * pointsPerMm, 1.5) << "纸张 " << paper.index;
+        EXPECT_NEAR(size.height(), paper.heightMm * pointsPerMm, 1.5) << "纸张 " << paper.index;
+        EXPECT_EQ(pdfPageCount(pdf), preview->pageCount()) << "纸张 " << paper.index;
+        // Page for page: the last row stands on the last page, as in the preview.
+        const QStringList pages = pdfText(pdf).split('\f', Qt::SkipEmptyParts);
+        EXPECT_TRUE(!pages.isEmpty() && pages.last().contains("2026-05-117")) << "纸张 " << paper.index;
+        preview->close();
+        processEvents();
+    }
+    EXPECT_EQ(boxTexts(), QStringList());
+}
+
 TEST_F(ReportPreviewTest, ThePageButtonsStepThroughEveryPage)
 {
     addMayRows(27);
@@ -330,7 +378,7 @@ TEST_F(ReportPreviewTest, AVeryLongTextPrintsItsStartCutInItsCell)
     EXPECT_FALSE(text.contains("结尾"));
 }
 
-TEST_F(ReportPreviewTest, CancelStopsAPrintAfterThePageBeingPainted)
+TEST_F(ReportPreviewTest, CancelAbortsThePrintAndLeavesNoDocument)
 {
     list->setRows(std::make_shared<CountingRows>(3000));
     ReportRequest r = request({1, 2});
@@ -339,14 +387,17 @@ TEST_F(ReportPreviewTest, CancelStopsAPrintAfterThePageBeingPainted)
     ReportPreviewWindow* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     ASSERT_GE(preview->pageCount(), 300);
-    // The progress window shows at once here; its 取消 is pressed as soon as it shows.
+    // The progress window shows at once here; its 取消 is pressed once a few pages are out.
     BusyWork::setShowDelay(0);
+    const QRegularExpression shape("^正在打印 第 (\\d+) 页 / 共 (\\d+) 页$");
     QString shownAtCancel;
     QTimer press;
     QObject::connect(&press, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<QProgressDialog*>(widget);
-            if (progress && progress->isVisible() && shownAtCancel.isEmpty()) {
+            if (!progress || !progress->isVisible() || !shownAtCancel.isEmpty())
+                continue;
+            if (shape.match(progress->labelText()).captured(1).toInt() >= 3) {
                 shownAtCancel = progress->labelText();
                 progress->findChild<QPushButton*>()->click();
             }
@@ -357,14 +408,27 @@ TEST_F(ReportPreviewTest, CancelStopsAPrintAfterThePageBeingPainted)
     press.stop();
     BusyWork::setShowDelay(1000);
     ASSERT_FALSE(pdf.isEmpty());
-    // "正在打印 第 n 页 / 共 N 页": the pages before page n were painted, and no page after them.
-    const QRegularExpression shape("^正在打印 第 (\\d+) 页 / 共 (\\d+) 页$");
     const QRegularExpressionMatch match = shape.match(shownAtCancel);
     ASSERT_TRUE(match.hasMatch()) << shownAtCancel.toStdString();
     EXPECT_EQ(match.captured(2).toInt(), preview->pageCount());
-    const int page = match.captured(1).toInt();
-    EXPECT_LT(page, preview->pageCount());
-    EXPECT_EQ(pdfPageCount(pdf), page - 1);
+    EXPECT_LT(match.captured(1).toInt(), preview->pageCount());
+    // Nothing that looks like a finished print is left, and the user is told.
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(pdfPageCount(pdf), 0);
+    EXPECT_EQ(boxTexts(), QStringList{"打印已取消。"});
+    EXPECT_EQ(findWindow<QProgressDialog>(), nullptr);
+
+    // The preview prints again afterwards.
+    setPrintDialogResponder([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return true;
+    });
+    preview->findChild<QAbstractButton*>("打印")->click();
+    EXPECT_EQ(pdfPageCount(pdf), 2);
+    EXPECT_EQ(boxTexts(), QStringList{"打印已取消。"});
 }
 } // namespace
 

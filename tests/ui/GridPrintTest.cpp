@@ -1,5 +1,6 @@
 #include "PageInk.h"
 #include "PdfText.h"
+#include "PrintDialogToPdf.h"
 #include "QtPrinters.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/GridDocument.h"
@@ -343,6 +344,47 @@ TEST_F(GridPrintTest, ThePreviewShowsEachPageAndPrintsTheChosenPagesAndCopies)
     EXPECT_EQ(chosen[0].trimmed(), all[1].trimmed());
     EXPECT_EQ(chosen[1].trimmed(), all[1].trimmed());
     EXPECT_FALSE(chosen[0].contains("第1行"));
+    preview->close();
+}
+
+TEST_F(GridPrintTest, PrintsAsPreviewedThroughThePlatformsPrintDialog)
+{
+    // The dialog itself applies its settings to the printer, as it does for a user.
+    setPrintDialogResponder({});
+    QWidget window;
+    auto* grid = new AdvancedGrid(60, 2, 80, 300, &window);
+    for (int row = 0; row < 60; ++row)
+        grid->gridSetCell(row, 0, 1, QString("第%1行").arg(row + 1));
+    grid->gridSetPageParameter(2, 1); // landscape
+    window.show();
+    QPrinter printer(QPrinter::HighResolution);
+    const GridDocument document(*grid);
+    document.preparePrinter(printer);
+    const QSizeF paper = document.layOut(printer)->pageLayout().fullRect(QPageLayout::Point).size();
+    ASSERT_GT(paper.width(), paper.height());
+
+    grid->gridPrintPreview();
+    PrintPreviewWindow* preview = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "打印预览" && widget->isVisible())
+            preview = qobject_cast<PrintPreviewWindow*>(widget);
+    }
+    ASSERT_NE(preview, nullptr);
+    ASSERT_GE(preview->pageCount(), 2);
+    // From the preview's 打印, and straight from the grid.
+    for (const bool fromPreview : {true, false}) {
+        QFile::remove(pdfPath);
+        const PrintDialogToPdf dialog(pdfPath);
+        if (fromPreview)
+            preview->findChild<QAbstractButton*>("打印")->click();
+        else
+            grid->gridPrint();
+        EXPECT_EQ(dialog.answered(), 1);
+        EXPECT_EQ(pdfPageCount(pdfPath), preview->pageCount()) << fromPreview;
+        const QSizeF size = pdfPageSize(pdfPath);
+        EXPECT_NEAR(size.width(), paper.width(), 1) << fromPreview;
+        EXPECT_NEAR(size.height(), paper.height(), 1) << fromPreview;
+    }
     preview->close();
 }
 
