@@ -33,7 +33,7 @@ QString directorySource(int kind, const QDateTime& queryDate, const QDateTime& t
     case FarrowedOnDay:
         return QStringLiteral("dolmarvent_kp where 分娩日期>=") + dateLiteral(queryDate) +
                QStringLiteral(" and 分娩日期<") + dateLiteral(addToDateTime(queryDate, 1)) +
-               QStringLiteral("and 是否分娩='yes'  order by id desc");
+               QStringLiteral(" and 是否分娩='yes' order by id desc");
     case BreedableOnDay:
         return QStringLiteral("dolmarvent_kp where 断奶日期>=") + dateLiteral(addToDateTime(queryDate, -6)) +
                QStringLiteral(" and 断奶日期<") + dateLiteral(addToDateTime(queryDate, 1)) +
