@@ -575,6 +575,27 @@ TEST_F(SowCardWindowTest, ModifyWritesTheCardsOwnRow)
     EXPECT_EQ(slotRows(a), QStringList{"猪瘟,2,2026-02-02 00:00:00,1.5ml"});
 }
 
+// A slot that two rows name (a file of before) shows the first, which is the row a save writes:
+// what the user typed there shows when the card is opened again, and the other row stays as it was.
+TEST_F(SowCardWindowTest, SlotStoredTwiceShowsTheRowASaveWrites)
+{
+    const int id = storeCard({.number = "S-2"});
+    storeSlot(id, "乙脑", 12, "2026-01-01 00:00:00", "first");
+    storeSlot(id, "乙脑", 12, "2026-01-02 00:00:00", "second");
+    SowCardWindow* w = openStoredCard(id);
+    EXPECT_EQ(grid(w, 4)->gridCell(3, 3), "2026年1月1日");
+    EXPECT_EQ(grid(w, 4)->gridCell(3, 4), "first");
+    tabs(w)->setCurrentIndex(4);
+    typeIntoGridCell(*grid(w, 4), 3, 4, "changed");
+    click(w, "按钮3");
+    EXPECT_EQ(boxTexts(), QStringList{"修改成功！"});
+    EXPECT_EQ(slotRows(id), (QStringList{"乙脑,12,2026-01-01 00:00:00,changed", "乙脑,12,2026-01-02 00:00:00,second"}));
+    processEvents();
+
+    w = openStoredCard(id);
+    EXPECT_EQ(grid(w, 4)->gridCell(3, 4), "changed");
+}
+
 TEST_F(SowCardWindowTest, SlotsRoundTripThroughSaveAndLoad)
 {
     SowCardWindow* w = openNewCard();

@@ -172,8 +172,8 @@ TEST_F(StoreTest, ProductionRowsFollowTheCardAndAreNeverDeletedByASave)
     EXPECT_EQ(count("select count(*) from mumy where 管理卡编号=" + QString::number(old)), 1);
 }
 
-// A save writes only what the user changed: a slot the card could not show (two rows for it, from a
-// file of before) and a slot left as shown keep their rows as stored.
+// A save writes only what the user changed: a slot left as shown keeps its rows as stored, and of
+// a slot with two rows (a file of before) the card shows and writes the first.
 TEST_F(StoreTest, CardSaveWritesOnlyTheSlotsTheUserChanged)
 {
     const int id = cards().saveCard(0, numbered("V"), dated(2)).value_or(0);
@@ -186,7 +186,7 @@ TEST_F(StoreTest, CardSaveWritesOnlyTheSlotsTheUserChanged)
         queryValue("select group_concat(rowid || 位置 || ifnull(免疫时间, '-') || 免疫剂量, ';') from mumy");
     const std::optional<CardStore::LoadedCard> loaded = cards().loadCard(id);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->vaccinations.slot(0, 0), SlotTexts{});
+    EXPECT_EQ(loaded->vaccinations.slot(0, 0), (SlotTexts{"2026年2月1日", "1ml"}));
 
     // Saved without an edit: every row as it was.
     ASSERT_TRUE(cards().saveCard(id, loaded->card, loaded->vaccinations, loaded->vaccinations));
