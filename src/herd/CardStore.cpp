@@ -143,17 +143,10 @@ bool CardStore::deleteCards(const QVector<int>& cardIds)
     Transaction transaction(m_connection);
     if (!transaction.isActive())
         return false;
+    // The production rows are keyed by the number and outlive the card: a card entered again with
+    // the number shows its history.
     const QString ids = sqlIdList(cardIds);
-    // The production rows of a number that a card not deleted still has stay with that card. Looked
-    // up by the number's index for each deleted card, never by a scan of every card.
-    return m_connection.executeSql(
-               QStringLiteral(
-                   "delete from dolmarvent_sc where 母猪卡号 in (select 母猪卡号 from dolmarvent_kp where id in ") +
-               ids +
-               QStringLiteral(") and not exists (select 1 from dolmarvent_kp as other where other.母猪卡号 = "
-                              "dolmarvent_sc.母猪卡号 and other.id not in ") +
-               ids + QStringLiteral(")")) &&
+    return m_connection.executeSql(QStringLiteral("delete from dolmarvent_kp where id in ") + ids) &&
            m_connection.executeSql(QStringLiteral("delete from mumy where 管理卡编号 in ") + ids) &&
-           m_connection.executeSql(QStringLiteral("delete from dolmarvent_kp where id in ") + ids) &&
            transaction.commit();
 }

@@ -65,8 +65,9 @@ public:
     // (another copy of the program deleted it).
     bool cardDeleted() const { return m_cardDeleted; }
 
-    // Deletes the cards with their slots and the production rows of their numbers, all or none;
-    // false (the connection's lastError() says why) when none went.
+    // Deletes the cards with their slots, all or none; false (the connection's lastError() says why)
+    // when none went. Their production rows stay under their numbers, and a new card with such a
+    // number shows them.
     bool deleteCards(const QVector<int>& cardIds);
 
 private:

@@ -163,13 +163,19 @@ TEST_F(StoreTest, ProductionRowsFollowTheCardAndAreNeverDeletedByASave)
     EXPECT_EQ(queryValue("select group_concat(位置 || 备注) from dolmarvent_sc where 母猪卡号='B'"), "1left by B");
     EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 3);
 
-    // Deleted: slots and the sheet under its number go with the card; other cards keep theirs.
+    // Deleted: the slots go with the card; the production rows under its number stay, and so do
+    // the other cards with theirs.
+    const QString productionRows = queryValue("select group_concat(母猪卡号 || 位置 || 备注, ';') from dolmarvent_sc");
     ASSERT_TRUE(cards().deleteCards({a}));
     EXPECT_EQ(count("select count(*) from dolmarvent_kp"), 1);
     EXPECT_EQ(count("select count(*) from mumy where 管理卡编号=" + QString::number(a)), 0);
-    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='B'"), 0);
-    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A888'"), 1);
     EXPECT_EQ(count("select count(*) from mumy where 管理卡编号=" + QString::number(old)), 1);
+    EXPECT_EQ(queryValue("select group_concat(母猪卡号 || 位置 || 备注, ';') from dolmarvent_sc"), productionRows);
+
+    // A card entered again with the number has its history back; an add deletes nothing.
+    ASSERT_GT(cards().saveCard(0, numbered("B"), dated(1)).value_or(0), 0);
+    EXPECT_EQ(queryValue("select group_concat(位置 || 备注) from dolmarvent_sc where 母猪卡号='B'"), "1left by B");
+    EXPECT_EQ(queryValue("select group_concat(母猪卡号 || 位置 || 备注, ';') from dolmarvent_sc"), productionRows);
 }
 
 // A save writes only what the user changed: a slot left as shown keeps its rows as stored, and of
@@ -218,9 +224,8 @@ TEST_F(StoreTest, DeletesAreWholeAndIdsAreNeverGivenTwice)
         exec("drop trigger fault");
     }
     ASSERT_TRUE(cards().deleteCards({a, b}));
-    EXPECT_EQ(count("select count(*) from dolmarvent_kp") + count("select count(*) from mumy") +
-                  count("select count(*) from dolmarvent_sc"),
-              0);
+    EXPECT_EQ(count("select count(*) from dolmarvent_kp") + count("select count(*) from mumy"), 0);
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc"), 4);
 
     // The newest card deleted, the next one still gets a new id.
     const int c = cards().saveCard(0, numbered("C"), dated(1)).value_or(0);
