@@ -3,6 +3,7 @@
 #include "db/Recordset.h"
 #include "platform/Text.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -25,13 +26,25 @@ QDateTime farrowingDateFrom(const QDateTime& matingDate)
     return addToDateTime(matingDate, gestationDays);
 }
 
-std::optional<int> parityFromText(const QString& text)
+std::optional<int> parityFromText(const QString& text, ParityProblem* problem)
 {
-    const double parity = std::trunc(textToNumber(text));
-    // Never another number in place of the one typed.
+    const auto refuse = [problem](ParityProblem why) -> std::optional<int> {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
+    if (problem)
+        *problem = ParityProblem::None;
+    const QString number = text.trimmed();
+    if (number.isEmpty())
+        return 0;
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
+    if (!decimal.match(number).hasMatch())
+        return refuse(ParityProblem::NotANumber);
+    const double parity = std::trunc(textToNumber(number));
     if (!std::isfinite(parity) || parity > double(std::numeric_limits<int>::max()) ||
         parity < double(std::numeric_limits<int>::min()))
-        return std::nullopt;
+        return refuse(ParityProblem::OutOfRange);
     return int(parity);
 }
 

@@ -13,9 +13,16 @@ inline constexpr int gestationDays = 114;
 // The farrowing date that follows from a mating date: whole days later, the time of day kept.
 QDateTime farrowingDateFrom(const QDateTime& matingDate);
 
-// The parity stored for the text typed into the parity box: its number, truncated toward zero;
-// nothing when that number does not fit the parity column (a 32-bit integer).
-std::optional<int> parityFromText(const QString& text);
+// Why the text of the parity box is no parity to store.
+enum class ParityProblem {
+    None,
+    NotANumber, // more than a signed decimal number with blanks around it
+    OutOfRange, // a number the parity column (a 32-bit integer) cannot hold, however many digits
+};
+// The parity stored for the text typed into the parity box: its number, truncated toward zero; the
+// empty text is 0. Nothing (and the problem) for any other text, so that another number is never
+// stored in place of the one typed.
+std::optional<int> parityFromText(const QString& text, ParityProblem* problem = nullptr);
 
 // One row of the card table dolmarvent_kp as the card window shows it.
 struct SowCard

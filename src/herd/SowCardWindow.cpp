@@ -317,6 +317,17 @@ SowCard SowCardWindow::cardFromControls() const
     return card;
 }
 
+bool SowCardWindow::refuseParity()
+{
+    ParityProblem problem = ParityProblem::None;
+    if (parityFromText(m_parityEdit->text(), &problem))
+        return false;
+    messageBox(problem == ParityProblem::NotANumber ? QStringLiteral("“胎次”必须是一个数字。")
+                                                    : QStringLiteral("“胎次”超出范围。"));
+    m_parityEdit->setFocus();
+    return true;
+}
+
 void SowCardWindow::commitOpenGridEditors()
 {
     for (AdvancedGrid* grid : m_vaccinationGrids)
@@ -331,11 +342,8 @@ void SowCardWindow::saveSowCard()
         messageBox(QStringLiteral("母猪卡号不能为空！"));
         return;
     }
-    if (!parityFromText(m_parityEdit->text())) {
-        messageBox(QStringLiteral("胎次超出范围！请填写正确的胎次。"));
-        m_parityEdit->setFocus();
+    if (refuseParity())
         return;
-    }
     if (!m_connection.openHerdDatabase()) {
         messageBox(messages::databaseOpenFailed);
         return;

@@ -57,6 +57,8 @@ private:
     void setFarrowingOn(bool on);
     // The card as the controls hold it; the parity box must hold a parity that parityFromText takes.
     SowCard cardFromControls() const;
+    // Tells why the parity box holds no parity to store; false when it holds one.
+    bool refuseParity();
     VaccinationSheet::Grids vaccinationGrids() const;
     // What a vaccination cell still being edited shows goes into the cell before a save or print.
     void commitOpenGridEditors();

@@ -699,29 +699,71 @@ TEST_F(SowCardWindowTest, SaveOfACardDeletedMeanwhileSaysSoAndTheDirectoryDropsI
     processEvents();
 }
 
-// The parity column holds a 32-bit integer: a parity beyond it is refused, never stored as another
-// number.
-TEST_F(SowCardWindowTest, AParityBeyondTheColumnIsRefused)
+// The number boxes of the card store only a finite number within their column's range: anything
+// else is refused with a message that names the box, and the window keeps what was typed.
+TEST_F(SowCardWindowTest, NumberBoxesStoreOnlyNumbersTheirColumnHolds)
 {
-    SowCardWindow* w = openNewCard();
-    type(w, "编辑框2", "P-1");
-    for (const QString& parity :
-         {QString("2147483648"), QString("-2147483649"), QString("99999999999999999999"), QString(400, QChar('9'))}) {
-        SCOPED_TRACE(parity.left(30).toStdString());
+    const QString notANumber = "“胎次”必须是一个数字。";
+    const QString outOfRange = "“胎次”超出范围。";
+    const struct
+    {
+        const char* box;
+        QString typed;
+        QString message; // "" when stored
+        QString stored;  // the column's value then
+    } cases[] = {
+        {"编辑框3", QString(400, QChar('9')), outOfRange, ""},
+        {"编辑框3", "-" + QString(400, QChar('9')), outOfRange, ""},
+        {"编辑框3", "2147483648", outOfRange, ""},
+        {"编辑框3", "-2147483649", outOfRange, ""},
+        {"编辑框3", "abc", notANumber, ""},
+        {"编辑框3", "3胎", notANumber, ""},
+        {"编辑框3", "1e3", notANumber, ""},
+        {"编辑框3", "inf", notANumber, ""},
+        {"编辑框3", "1.2.3", notANumber, ""},
+        {"编辑框3", "-", notANumber, ""},
+        {"编辑框3", "", "", "0"},
+        {"编辑框3", " 7 ", "", "7"},
+        {"编辑框3", "+4", "", "4"},
+        {"编辑框3", ".5", "", "0"},
+        {"编辑框3", "2147483647.9", "", "2147483647"},
+        {"编辑框3", "-2147483648.9", "", "-2147483648"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.left(30).toStdString());
         boxes.clear();
-        type(w, "编辑框3", parity);
+        SowCardWindow* w = openNewCard();
+        const QString number = "P-" + QString::number(++n);
+        type(w, "编辑框2", number);
+        type(w, "编辑框1", "大白");
+        type(w, c.box, c.typed);
         click(w, "按钮3");
-        EXPECT_EQ(boxTexts(), QStringList{"胎次超出范围！请填写正确的胎次。"});
-        EXPECT_EQ(cardCount(), 0);
         processEvents();
-        EXPECT_TRUE(cardWindowOpen());
-        EXPECT_EQ(edit(w, "编辑框3")->text(), parity);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(boxTexts(), QStringList{"添加成功！"});
+            EXPECT_EQ(cardColumn(cardId(number), "胎次"), c.stored);
+            continue;
+        }
+        EXPECT_EQ(boxTexts(), QStringList{c.message});
+        EXPECT_EQ(cardId(number), 0);
+        ASSERT_TRUE(cardWindowOpen());
+        EXPECT_EQ(edit(w, c.box)->text(), c.typed);
+        EXPECT_EQ(edit(w, "编辑框1")->text(), "大白");
+        destroyWindow(w);
+        processEvents();
     }
+
+    // The same holds for a card opened to be changed: the stored parity stays.
+    const int id = storeCard({.number = "P-0", .parity = 3});
+    SowCardWindow* w = openStoredCard(id);
     boxes.clear();
-    type(w, "编辑框3", "-2147483648.9");
+    type(w, "编辑框3", QString(400, QChar('9')));
     click(w, "按钮3");
-    EXPECT_EQ(boxTexts(), QStringList{"添加成功！"});
-    EXPECT_EQ(cardColumn(cardId("P-1"), "胎次"), "-2147483648");
+    EXPECT_EQ(boxTexts(), QStringList{outOfRange});
+    EXPECT_EQ(cardColumn(id, "胎次"), "3");
+    processEvents();
+    EXPECT_TRUE(cardWindowOpen());
 }
 
 TEST_F(SowCardWindowTest, SlotNotStoredStoresNothingAndTheRetryStoresTheWholeCard)
