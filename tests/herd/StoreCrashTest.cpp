@@ -17,7 +17,7 @@ TEST_F(StoreCrashTest, KilledCardSaveLeavesTheOldCardOrTheNewOne)
     CardStore cards(db());
     SowCard card;
     card.cardNumber = "K-0";
-    const int id = cards.saveCard(0, card, VaccinationSheet{}).value_or(0);
+    const int id = int(cards.addCard(CardEntry{card, VaccinationSheet{}}).id());
     ASSERT_GT(id, 0);
     for (int b = 1; b <= 4; ++b)
         exec("insert into dolmarvent_sc (母猪卡号, 位置) values ('K-0', ?)", {b});
