@@ -485,6 +485,8 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
             "card save + directory refresh", count,
             [&] {
                 window->findChild<QPushButton*>(QStringLiteral("按钮3"))->click();
+                // The refresh the save queued once its window was gone, as the event loop runs it.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
                 host.paint();
             },
             bareSave,

@@ -9,6 +9,7 @@
 #include "ui/Printer.h"
 #include "ui/ProgramState.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -388,8 +389,11 @@ void SowCardWindow::writeSowCard()
     }
 
     successBox(m_modifying ? QStringLiteral("修改成功！") : QStringLiteral("添加成功！"));
-    refreshSowDirectoryIfShown();
+    // The window goes as soon as the user has read the answer; the directory is read again after it,
+    // from the event loop, so that the window does not stay on screen while the herd is listed.
     destroyWindow(this);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { refreshSowDirectoryIfShown(); }, Qt::QueuedConnection);
 }
 
 SowCardWindow* openCardForModification(int cardId)

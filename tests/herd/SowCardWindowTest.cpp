@@ -917,19 +917,35 @@ TEST_F(SowCardWindowTest, SavedCardShowsInTheDirectoryOnceTheMessageIsClosed)
         return MessageResult::Ok;
     });
 
+    // The window goes as soon as the message is answered; the directory is read again after it.
     SowCardWindow* w = openNewCard();
     type(w, "编辑框2", "D-1");
     click(w, "按钮3");
     EXPECT_EQ(boxTexts(), QStringList{"添加成功！"});
     EXPECT_TRUE(listedAtMessage.isEmpty());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(cardWindowOpen());
+    EXPECT_TRUE(listed().isEmpty());
+    processEvents();
     EXPECT_EQ(listed(), QStringList{"D-1"});
 
     w = openStoredCard(cardId("D-1"));
     type(w, "编辑框2", "D-2");
     click(w, "按钮3");
     EXPECT_EQ(listedAtMessage, QStringList{"D-1"});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(listed(), QStringList{"D-1"});
+    processEvents();
     EXPECT_EQ(listed(), QStringList{"D-2"});
     EXPECT_EQ(programState().cardEditMode, 0);
+
+    // A directory closed before the refresh comes is not read.
+    w = openNewCard();
+    type(w, "编辑框2", "D-3");
+    click(w, "按钮3");
+    mainDirectory.directory.reset();
+    processEvents();
+    EXPECT_GT(cardId("D-3"), 0);
     mainDirectory.directory.reset();
 }
 
