@@ -106,8 +106,9 @@ void flushDeletes()
 
 SowCardWindow* openCard(int id)
 {
-    programState().cardEditMode = id > 0 ? 1 : 0;
-    programState().selectedRecordId = id;
+    if (id > 0)
+        return openCardForModification(id);
+    programState().cardEditMode = 0;
     return loadWindow<SowCardWindow>(WindowMode::Modal);
 }
 

@@ -485,6 +485,8 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
             "card save + directory refresh", count,
             [&] {
                 window->findChild<QPushButton*>(QStringLiteral("按钮3"))->click();
+                // The refresh the save queued once its window was gone, as the event loop runs it.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
                 host.paint();
             },
             bareSave,
@@ -500,13 +502,10 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
             });
         flushDeletes();
 
-        // A card delete: the card with its slots and the production rows of its number, in one save.
+        // A card delete: the card with its slots, in one save; its production rows stay.
         // The path deletes the cards 3, 13, 23, ..., the floor 8, 18, 28, ...
         int nextPathCard = 3;
         int nextFloorCard = 8;
-        Bare deleteBlocks(bare.db, "delete from dolmarvent_sc where 母猪卡号=(select 母猪卡号 from dolmarvent_kp "
-                                   "where id=?1) and not exists (select 1 from dolmarvent_kp k where k.母猪卡号="
-                                   "dolmarvent_sc.母猪卡号 and k.id<>?1)");
         Bare deleteSlots(bare.db, "delete from mumy where 管理卡编号=?");
         Bare deleteCard(bare.db, "delete from dolmarvent_kp where id=?");
         Connection connection;
@@ -520,7 +519,6 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
             },
             [&] {
                 bare.exec("begin immediate");
-                deleteBlocks.integer(1, nextFloorCard).run();
                 deleteSlots.integer(1, nextFloorCard).run();
                 deleteCard.integer(1, nextFloorCard).run();
                 bare.exec("commit");

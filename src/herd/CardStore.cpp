@@ -33,7 +33,7 @@ QString directorySource(int kind, const QDateTime& queryDate, const QDateTime& t
     case FarrowedOnDay:
         return QStringLiteral("dolmarvent_kp where 分娩日期>=") + dateLiteral(queryDate) +
                QStringLiteral(" and 分娩日期<") + dateLiteral(addToDateTime(queryDate, 1)) +
-               QStringLiteral("and 是否分娩='yes'  order by id desc");
+               QStringLiteral(" and 是否分娩='yes' order by id desc");
     case BreedableOnDay:
         return QStringLiteral("dolmarvent_kp where 断奶日期>=") + dateLiteral(addToDateTime(queryDate, -6)) +
                QStringLiteral(" and 断奶日期<") + dateLiteral(addToDateTime(queryDate, 1)) +
@@ -43,18 +43,25 @@ QString directorySource(int kind, const QDateTime& queryDate, const QDateTime& t
     }
 }
 
-std::optional<CardStore::LoadedCard> CardStore::loadCard(int cardId)
+std::optional<LoadedCard> CardStore::loadCard(int cardId)
 {
     Recordset recordset;
     recordset.attachConnection(m_connection);
     if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId)))
         return std::nullopt;
-    const SowCard card = readSowCardFields(recordset);
+    LoadedCard loaded;
+    loaded.m_read = true;
+    loaded.m_id = cardId;
+    loaded.m_found = recordset.recordCount() == 1;
+    if (!loaded.m_found)
+        return loaded;
+    loaded.m_entry.card = readSowCardFields(recordset);
     recordset.closeRecordset();
     std::optional<VaccinationSheet> vaccinations = VaccinationSheet::load(recordset, cardId);
     if (!vaccinations)
         return std::nullopt;
-    return LoadedCard{card, std::move(*vaccinations)};
+    loaded.m_entry.vaccinations = std::move(*vaccinations);
+    return loaded;
 }
 
 std::optional<std::shared_ptr<const RecordRows>> CardStore::listCards(int filterKind, const QDateTime& queryDate,
@@ -67,93 +74,131 @@ std::optional<std::shared_ptr<const RecordRows>> CardStore::listCards(int filter
     return recordset.rows();
 }
 
-std::optional<int> CardStore::saveCard(int cardId, const SowCard& card, const VaccinationSheet& vaccinations,
-                                       const VaccinationSheet& shown)
+SaveResult CardStore::engineFailed() const
 {
-    m_numberTaken = false;
-    m_cardDeleted = false;
-    Transaction transaction(m_connection);
-    if (!transaction.isActive())
-        return std::nullopt;
+    return SaveResult::refused(SaveRefusal::EngineFailed, m_connection.lastError());
+}
 
-    Recordset recordset;
-    recordset.attachConnection(m_connection);
-    // Inside the transaction, so no other copy of the program can take the number before the commit.
+std::optional<bool> CardStore::numberTaken(Recordset& recordset, const QString& number, int cardId)
+{
     QString taken = QStringLiteral("dolmarvent_kp where 母猪卡号=?");
     if (cardId > 0)
         taken += QStringLiteral(" and id<>") + toText(cardId);
-    if (!recordset.openRecordset(taken, {card.cardNumber}))
+    if (!recordset.openRecordset(taken, {number}))
         return std::nullopt;
-    if (recordset.recordCount() != 0) {
-        m_numberTaken = true;
-        m_connection.setLastError(QStringLiteral("another card has the number"));
-        return std::nullopt;
-    }
-
-    QString oldNumber;
-    if (cardId > 0) {
-        // A card deleted meanwhile is not written again.
-        if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(cardId)))
-            return std::nullopt;
-        if (recordset.recordCount() != 1) {
-            m_cardDeleted = true;
-            m_connection.setLastError(QStringLiteral("the card was deleted meanwhile"));
-            return std::nullopt;
-        }
-        oldNumber = recordset.readTextField(QStringLiteral("母猪卡号"));
-    } else {
-        recordset.addNewRecord();
-    }
-    writeSowCardFields(recordset, card);
-    if (!recordset.updateRecord())
-        return std::nullopt;
-    // The id of the row just written, never one looked up by number.
-    const int id = cardId > 0 ? cardId : int(m_connection.lastInsertRowId());
-    recordset.closeRecordset();
-    if (id <= 0) {
-        m_connection.setLastError(QStringLiteral("the new card got no id"));
-        return std::nullopt;
-    }
-
-    if (cardId > 0 && oldNumber != card.cardNumber) {
-        // The sheet goes with the sow, but never onto rows already stored under the new number (the
-        // card shows those) and never away from a number another card still has.
-        if (!recordset.openRecordset(QStringLiteral("dolmarvent_sc where 母猪卡号=?"), {card.cardNumber}))
-            return std::nullopt;
-        const bool newNumberFree = recordset.recordCount() == 0;
-        recordset.closeRecordset();
-        if (newNumberFree &&
-            !m_connection.executeSql(QStringLiteral("update dolmarvent_sc set 母猪卡号=? where 母猪卡号=? and not "
-                                                    "exists (select 1 from dolmarvent_kp where 母猪卡号=?)"),
-                                     {card.cardNumber, oldNumber, oldNumber}))
-            return std::nullopt;
-    }
-
-    if (!vaccinations.save(recordset, id, shown))
-        return std::nullopt;
-    if (!transaction.commit())
-        return std::nullopt;
-    return id;
+    return recordset.recordCount() != 0;
 }
 
-bool CardStore::deleteCards(const QVector<int>& cardIds)
+bool CardStore::carryProductionRows(Recordset& recordset, const QString& oldNumber, const QString& newNumber)
 {
-    if (cardIds.isEmpty())
-        return true;
+    // The sheet goes with the sow, but never onto rows already stored under the new number (the
+    // card shows those) and never away from a number another card still has.
+    if (!recordset.openRecordset(QStringLiteral("dolmarvent_sc where 母猪卡号=?"), {newNumber}))
+        return false;
+    const bool newNumberFree = recordset.recordCount() == 0;
+    recordset.closeRecordset();
+    return !newNumberFree ||
+           m_connection.executeSql(QStringLiteral("update dolmarvent_sc set 母猪卡号=? where 母猪卡号=? and not "
+                                                  "exists (select 1 from dolmarvent_kp where 母猪卡号=?)"),
+                                   {newNumber, oldNumber, oldNumber});
+}
+
+SaveResult CardStore::addCard(const CardEntry& entered)
+{
     Transaction transaction(m_connection);
     if (!transaction.isActive())
-        return false;
+        return engineFailed();
+    Recordset recordset;
+    recordset.attachConnection(m_connection);
+    // Inside the transaction, so no other copy of the program can take the number before the commit.
+    const std::optional<bool> taken = numberTaken(recordset, entered.card.cardNumber, 0);
+    if (!taken)
+        return engineFailed();
+    if (*taken)
+        return SaveResult::refused(SaveRefusal::NumberTaken);
+    recordset.addNewRecord();
+    writeSowCardFields(recordset, entered.card, newCardFields(entered.card));
+    if (!recordset.updateRecord())
+        return engineFailed();
+    // The id of the row just written, never one looked up by number.
+    const qint64 id = m_connection.lastInsertRowId();
+    recordset.closeRecordset();
+    if (id <= 0)
+        return SaveResult::refused(SaveRefusal::EngineFailed, QStringLiteral("the new card got no id"));
+    if (!entered.vaccinations.save(recordset, int(id), VaccinationSheet()) || !transaction.commit())
+        return engineFailed();
+    return SaveResult::stored(id);
+}
+
+SaveResult CardStore::saveCard(const LoadedCard& read, const CardEntry& shown, const CardEntry& entered)
+{
+    // A card that no load read has nothing the user saw: saving would write the window's empty boxes
+    // over it.
+    if (!read.isRead())
+        return SaveResult::refused(SaveRefusal::NotRead);
+    if (!read.found())
+        return SaveResult::refused(SaveRefusal::RecordGone);
+    Transaction transaction(m_connection);
+    if (!transaction.isActive())
+        return engineFailed();
+
+    const int id = read.id();
+    Recordset recordset;
+    recordset.attachConnection(m_connection);
+    if (!recordset.openRecordset(QStringLiteral("dolmarvent_kp where id=") + toText(id)))
+        return engineFailed();
+    // A card deleted meanwhile is not written again.
+    if (recordset.recordCount() != 1)
+        return SaveResult::refused(SaveRefusal::RecordGone);
+    const SowCard stored = readSowCardFields(recordset);
+
+    // Only what the user changed is written, and never over what another copy changed it to since
+    // the read: that change would be lost with nobody told.
+    const CardFields changed = changedCardFields(shown.card, entered.card);
+    for (int f = 0; f < cardFieldCount; ++f) {
+        const auto field = static_cast<CardField>(f);
+        if (hasField(changed, field) && !sameCardField(stored, read.card(), field) &&
+            !sameCardField(stored, entered.card, field))
+            return SaveResult::refused(SaveRefusal::ChangedElsewhere);
+    }
+    if (hasField(changed, CardField::CardNumber)) {
+        // Inside the transaction, so no other copy of the program can take the number before the commit.
+        Recordset check;
+        check.attachConnection(m_connection);
+        const std::optional<bool> taken = numberTaken(check, entered.card.cardNumber, id);
+        if (!taken)
+            return engineFailed();
+        if (*taken)
+            return SaveResult::refused(SaveRefusal::NumberTaken);
+    }
+    if (changed.any()) {
+        writeSowCardFields(recordset, entered.card, changed);
+        if (!recordset.updateRecord())
+            return engineFailed();
+    }
+    recordset.closeRecordset();
+
+    if (hasField(changed, CardField::CardNumber) && stored.cardNumber != entered.card.cardNumber &&
+        !carryProductionRows(recordset, stored.cardNumber, entered.card.cardNumber))
+        return engineFailed();
+    if (!entered.vaccinations.save(recordset, id, shown.vaccinations) || !transaction.commit())
+        return engineFailed();
+    return SaveResult::stored(id);
+}
+
+SaveResult CardStore::deleteCards(const QVector<int>& cardIds)
+{
+    if (cardIds.isEmpty())
+        return SaveResult::stored();
+    Transaction transaction(m_connection);
+    if (!transaction.isActive())
+        return engineFailed();
+    // The production rows are keyed by the number and outlive the card: a card entered again with
+    // the number shows its history.
     const QString ids = sqlIdList(cardIds);
-    // The production rows of a number that a card not deleted still has stay with that card. Looked
-    // up by the number's index for each deleted card, never by a scan of every card.
-    return m_connection.executeSql(
-               QStringLiteral(
-                   "delete from dolmarvent_sc where 母猪卡号 in (select 母猪卡号 from dolmarvent_kp where id in ") +
-               ids +
-               QStringLiteral(") and not exists (select 1 from dolmarvent_kp as other where other.母猪卡号 = "
-                              "dolmarvent_sc.母猪卡号 and other.id not in ") +
-               ids + QStringLiteral(")")) &&
-           m_connection.executeSql(QStringLiteral("delete from mumy where 管理卡编号 in ") + ids) &&
-           m_connection.executeSql(QStringLiteral("delete from dolmarvent_kp where id in ") + ids) &&
-           transaction.commit();
+    if (!m_connection.executeSql(QStringLiteral("delete from dolmarvent_kp where id in ") + ids) ||
+        !m_connection.executeSql(QStringLiteral("delete from mumy where 管理卡编号 in ") + ids) ||
+        !transaction.commit())
+        return engineFailed();
+    return SaveResult::stored();
 }

@@ -2,7 +2,6 @@
 
 #include "herd/CardStore.h"
 #include "herd/SowDirectory.h"
-#include "platform/Files.h"
 #include "platform/Text.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/DateBox.h"
@@ -10,6 +9,7 @@
 #include "ui/Printer.h"
 #include "ui/ProgramState.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +21,8 @@
 namespace {
 const QString offCaption = QStringLiteral("√");
 const QString onCaption = QStringLiteral("×");
+const QString databaseNotOpened = QStringLiteral("数据库打开失败！");
+const QString cardGone = QStringLiteral("该母猪卡已不存在（已被删除）！");
 
 // The tab control of the card. Its design places the controls of a page in the tab control's own
 // coordinates, header included; pageOrigin gives where the pages start, as the control lays them out.
@@ -202,6 +204,12 @@ SowCardWindow::SowCardWindow(QWidget* parent) : QWidget(parent)
     connect(m_saveButton, &QPushButton::clicked, this, &SowCardWindow::saveSowCard);
 }
 
+SowCardWindow::SowCardWindow(LoadedCard card, QWidget* parent) : SowCardWindow(parent)
+{
+    m_modifying = true;
+    m_read = std::move(card);
+}
+
 VaccinationSheet::Grids SowCardWindow::vaccinationGrids() const
 {
     return m_vaccinationGrids;
@@ -215,20 +223,14 @@ void SowCardWindow::loadSowCard()
     for (AdvancedGrid* grid : m_vaccinationGrids)
         VaccinationSheet::setUpGrid(*grid);
 
-    if (state.cardEditMode != 1 || state.selectedRecordId <= 0)
+    if (!m_modifying)
         return;
     m_printButton->setVisible(true);
     m_saveButton->setText(QStringLiteral("确定修改"));
-
-    if (!m_connection.openHerdDatabase())
+    // Without a card read the boxes stay empty; the store refuses to save them over the card.
+    if (!m_read.isRead() || !m_read.found())
         return;
-    const std::optional<CardStore::LoadedCard> loaded = CardStore(m_connection).loadCard(state.selectedRecordId);
-    if (!loaded) {
-        // A card that could not be read is not shown as an empty one.
-        errorBox(messages::databaseReadFailed);
-        return;
-    }
-    const SowCard& card = loaded->card;
+    const SowCard& card = m_read.card();
 
     m_breedEdit->setText(card.breed);
     setWindowTitle(QStringLiteral("修改母猪卡号：") + card.cardNumber);
@@ -254,8 +256,8 @@ void SowCardWindow::loadSowCard()
     if (card.weaned)
         toggleWeaning();
 
-    loaded->vaccinations.showIn(vaccinationGrids());
-    m_shownVaccinations = loaded->vaccinations;
+    m_read.vaccinations().showIn(vaccinationGrids());
+    m_shown = entryFromControls();
 }
 
 void SowCardWindow::toggleMating(int mating)
@@ -317,6 +319,22 @@ SowCard SowCardWindow::cardFromControls() const
     return card;
 }
 
+CardEntry SowCardWindow::entryFromControls() const
+{
+    return CardEntry{cardFromControls(), VaccinationSheet::readFrom(vaccinationGrids())};
+}
+
+bool SowCardWindow::refuseParity()
+{
+    ParityProblem problem = ParityProblem::None;
+    if (parityFromText(m_parityEdit->text(), &problem))
+        return false;
+    messageBox(problem == ParityProblem::NotANumber ? QStringLiteral("“胎次”必须是一个数字。")
+                                                    : QStringLiteral("“胎次”超出范围。"));
+    m_parityEdit->setFocus();
+    return true;
+}
+
 void SowCardWindow::commitOpenGridEditors()
 {
     for (AdvancedGrid* grid : m_vaccinationGrids)
@@ -331,11 +349,8 @@ void SowCardWindow::saveSowCard()
         messageBox(QStringLiteral("母猪卡号不能为空！"));
         return;
     }
-    if (!parityFromText(m_parityEdit->text())) {
-        messageBox(QStringLiteral("胎次超出范围！请填写正确的胎次。"));
-        m_parityEdit->setFocus();
+    if (refuseParity())
         return;
-    }
     if (!m_connection.openHerdDatabase()) {
         messageBox(messages::databaseOpenFailed);
         return;
@@ -345,30 +360,40 @@ void SowCardWindow::saveSowCard()
 
 void SowCardWindow::writeSowCard()
 {
-    const bool adding = programState().cardEditMode == 0;
     // The number check, the card row, its slots and its production rows are one save: all of it is
     // stored, or nothing.
     CardStore store(m_connection);
-    if (!store.saveCard(adding ? 0 : programState().selectedRecordId, cardFromControls(),
-                        VaccinationSheet::readFrom(vaccinationGrids()), m_shownVaccinations)) {
-        if (store.cardDeleted()) {
-            // Another copy of the program deleted the card: trying again cannot help. The window
-            // keeps what was typed; the directory drops the card.
-            errorBox(QStringLiteral("该母猪卡已不存在（已被删除）！修改没有保存。"));
-            refreshSowDirectoryIfShown();
-            // The refresh ends the directory's edit mode, but this window still shows the card that
-            // is gone: a further click must say so again, not add it as a new card.
-            programState().cardEditMode = 1;
-            return;
-        }
-        errorBox(store.numberTaken() ? QStringLiteral("该母猪卡号已存在!")
-                                     : QStringLiteral("保存母猪卡出错！本卡没有保存，请重试或联系管理员：岑逸舟。"));
+    const CardEntry entered = entryFromControls();
+    const SaveResult result = m_modifying ? store.saveCard(m_read, m_shown, entered) : store.addCard(entered);
+    switch (result.reason()) {
+    case SaveRefusal::None:
+        break;
+    case SaveRefusal::RecordGone:
+        // Another copy of the program deleted the card: trying again cannot help. The window keeps
+        // what was typed; the directory drops the card.
+        errorBox(cardGone + QStringLiteral("修改没有保存。"));
+        refreshSowDirectoryIfShown();
+        return;
+    case SaveRefusal::NumberTaken:
+        errorBox(QStringLiteral("该母猪卡号已存在!"));
+        return;
+    case SaveRefusal::ChangedElsewhere:
+        errorBox(QStringLiteral("该记录已被另一个窗口修改，请关闭后重新打开。"));
+        return;
+    case SaveRefusal::NotRead:
+        errorBox(messages::databaseReadFailed);
+        return;
+    default:
+        errorBox(QStringLiteral("保存母猪卡出错！本卡没有保存，请重试或联系管理员：岑逸舟。"));
         return;
     }
 
-    successBox(adding ? QStringLiteral("添加成功！") : QStringLiteral("修改成功！"));
-    refreshSowDirectoryIfShown();
+    successBox(m_modifying ? QStringLiteral("修改成功！") : QStringLiteral("添加成功！"));
+    // The window goes as soon as the user has read the answer; the directory is read again after it,
+    // from the event loop, so that the window does not stay on screen while the herd is listed.
     destroyWindow(this);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { refreshSowDirectoryIfShown(); }, Qt::QueuedConnection);
 }
 
 SowCardWindow* openCardForModification(int cardId)
@@ -376,5 +401,23 @@ SowCardWindow* openCardForModification(int cardId)
     ProgramState& state = programState();
     state.cardEditMode = 1;
     state.selectedRecordId = cardId;
-    return loadWindow<SowCardWindow>(WindowMode::Modal);
+    // The window is made only from the card as read: one that could not be read is never shown as
+    // an empty card that a save would write over the stored one.
+    Connection connection;
+    if (!connection.openHerdDatabase()) {
+        errorBox(databaseNotOpened);
+        return nullptr;
+    }
+    std::optional<LoadedCard> loaded = CardStore(connection).loadCard(cardId);
+    if (!loaded) {
+        errorBox(messages::databaseReadFailed);
+        return nullptr;
+    }
+    if (!loaded->found()) {
+        // Deleted by another copy of the program since the directory listed it.
+        errorBox(cardGone);
+        refreshSowDirectoryIfShown();
+        return nullptr;
+    }
+    return loadWindow<SowCardWindow>(WindowMode::Modal, std::move(*loaded));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "herd/CardStore.h"
 #include "herd/SowCard.h"
 #include "herd/VaccinationSheet.h"
 #include "ui/Window.h"
@@ -18,12 +19,16 @@ class QTabWidget;
 
 // The sow card: breed, card number, parity, three matings, farrowing and weaning on page 0 of the
 // tab control, and the vaccination sheet on the six pages after it. Opened modal, empty to add a
-// card (cardEditMode 0) or loaded with card selectedRecordId to modify it (cardEditMode 1).
+// card, or made from a card its store read to modify that card (openCardForModification): a window
+// that could save over a card is never made without it.
 class SowCardWindow : public QWidget, public LoadableWindow
 {
     Q_OBJECT
 public:
+    // The empty card, to add one.
     explicit SowCardWindow(QWidget* parent = nullptr);
+    // The card as it was read, to modify it.
+    explicit SowCardWindow(LoadedCard card, QWidget* parent = nullptr);
 
     void created() override { loadSowCard(); }
 
@@ -57,6 +62,9 @@ private:
     void setFarrowingOn(bool on);
     // The card as the controls hold it; the parity box must hold a parity that parityFromText takes.
     SowCard cardFromControls() const;
+    CardEntry entryFromControls() const;
+    // Tells why the parity box holds no parity to store; false when it holds one.
+    bool refuseParity();
     VaccinationSheet::Grids vaccinationGrids() const;
     // What a vaccination cell still being edited shows goes into the cell before a save or print.
     void commitOpenGridEditors();
@@ -87,13 +95,17 @@ private:
 
     std::array<QLabel*, vaccineCount> m_hintLabels;
     std::array<AdvancedGrid*, vaccineCount> m_vaccinationGrids;
-    // The slots as the card was loaded, so that a save writes only the slots the user changed.
-    VaccinationSheet m_shownVaccinations;
+    // Modify mode: the card as read, and as the window showed it after the load, so that a save
+    // writes only what the user changed and never over another copy's change.
+    bool m_modifying = false;
+    LoadedCard m_read;
+    CardEntry m_shown;
 
     Printer* m_printer;
     Connection m_connection;
 };
 
-// Opens the stored card cardId for modification: sets the program-wide words the card window reads
-// and loads it modal.
+// Opens the stored card cardId for modification: reads it and loads the card window modal with it.
+// When the database does not open or the card cannot be read (or is gone), the user is told so and
+// no window is made: null.
 SowCardWindow* openCardForModification(int cardId);

@@ -261,10 +261,10 @@ void SowDirectory::confirmDeleteCards()
 
 void SowDirectory::deleteSelectedCards()
 {
-    // The cards go with their slots and production rows in one save, or nothing goes.
+    // The cards go with their slots in one save, or nothing goes; their production rows stay.
     const ReportListView* list = m_list1->selectedItems().isEmpty() ? m_list2 : m_list1;
     deleteSelectedRecords(*list, [this](const QVector<int>& ids) {
-        return m_connection.openHerdDatabase() && CardStore(m_connection).deleteCards(ids);
+        return m_connection.openHerdDatabase() && CardStore(m_connection).deleteCards(ids).isStored();
     });
     refreshSowDirectory();
 }

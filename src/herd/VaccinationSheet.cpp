@@ -5,6 +5,7 @@
 #include "ui/AdvancedGrid.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace {
 constexpr int headerRow = 0;
@@ -142,14 +143,13 @@ std::optional<VaccinationSheet> VaccinationSheet::load(Recordset& recordset, int
     if (!recordset.openRecordset(cardSlotsSource(cardId)))
         return std::nullopt;
     VaccinationSheet sheet;
-    std::array<std::array<int, slotsPerVaccine>, vaccineCount> rows{};
+    std::array<std::array<bool, slotsPerVaccine>, vaccineCount> shown{};
     forEachSlotRow(recordset, [&](int vaccine, int slotIndex) {
-        // A slot named by more than one row shows nothing.
-        if (++rows[vaccine][slotIndex] == 1)
+        // A slot named by more than one row (a file of before) shows its first row: the one its save
+        // writes, so that what the user typed there is what the card shows when opened again.
+        if (!std::exchange(shown[vaccine][slotIndex], true))
             sheet.m_slots[vaccine][slotIndex] = {toText(recordset.readDateTimeField(dateColumnName)),
                                                  recordset.readTextField(doseColumnName)};
-        else
-            sheet.m_slots[vaccine][slotIndex] = SlotTexts{};
         return true;
     });
     recordset.closeRecordset();

@@ -64,17 +64,18 @@ public:
     // Writes every slot's two cells.
     void showIn(const Grids& grids) const;
 
-    // The card's slots as stored: a slot shows its row when exactly one row names it (card id, type,
-    // position) and stays empty when it has none or several. One read over the card's rows. The
+    // The card's slots as stored: a slot shows the first row (by rowid) that names it (card id, type,
+    // position), the one a save writes, and stays empty when it has none. One read over the card's rows. The
     // recordset must be attached to an open connection; it is closed afterwards. Nothing when the
     // slots could not be read, so that an unreadable card never shows as one without doses.
     static std::optional<VaccinationSheet> load(Recordset& recordset, int cardId);
 
     // Stores under the card id the slots that differ from `shown` (the sheet as the window showed
     // it): a changed slot that has a row gets it written again from its two cells (with several
-    // rows, the first one), a changed slot without a row gets one. A slot without a date (emptied)
-    // has a row with no date and the dose. A slot the user did not change is left as stored, also
-    // one the window showed empty because several rows name it. Each row is stored on its own; false
+    // rows, the first one, which is the one the load shows), a changed slot without a row gets one.
+    // A slot without a date (emptied) has a row with no date and the dose. A slot the user did not
+    // change is left as stored, and so are the further rows of a slot that several rows name. Each
+    // row is stored on its own; false
     // as soon as one is not stored (the rows stored before stay).
     bool save(Recordset& recordset, int cardId, const VaccinationSheet& shown) const;
 

@@ -25,17 +25,38 @@ TEST(GestationRule, FarrowingIs114WholeDaysAfterTheMating)
 
 TEST(ParityText, NumberTruncatedTowardZero)
 {
-    EXPECT_EQ(parityFromText("3.9"), 3);
-    EXPECT_EQ(parityFromText("-2.5"), -2);
-    EXPECT_EQ(parityFromText(" 7胎"), 7);
-    EXPECT_EQ(parityFromText(""), 0);
-    EXPECT_EQ(parityFromText("第二胎"), 0);
-    // The column holds a 32-bit integer; a number beyond it is no parity, never another number.
-    EXPECT_EQ(parityFromText("2147483647.9"), 2147483647);
-    EXPECT_EQ(parityFromText("-2147483648"), -2147483647 - 1);
-    EXPECT_EQ(parityFromText("2147483648"), std::nullopt);
-    EXPECT_EQ(parityFromText("-2147483649"), std::nullopt);
-    EXPECT_EQ(parityFromText(QString(400, QChar('9'))), std::nullopt);
+    const struct
+    {
+        QString text;
+        std::optional<int> parity;
+        ParityProblem problem;
+    } cases[] = {
+        {"3.9", 3, ParityProblem::None},
+        {"-2.5", -2, ParityProblem::None},
+        {" 7 ", 7, ParityProblem::None},
+        {"", 0, ParityProblem::None},
+        {"  ", 0, ParityProblem::None},
+        {".5", 0, ParityProblem::None},
+        {"+4.", 4, ParityProblem::None},
+        // Only a number is a parity: never 0 or the leading digits in place of what was typed.
+        {" 7胎", std::nullopt, ParityProblem::NotANumber},
+        {"第二胎", std::nullopt, ParityProblem::NotANumber},
+        {"1e3", std::nullopt, ParityProblem::NotANumber},
+        {"nan", std::nullopt, ParityProblem::NotANumber},
+        {"1.2.3", std::nullopt, ParityProblem::NotANumber},
+        {"+", std::nullopt, ParityProblem::NotANumber},
+        // The column holds a 32-bit integer; a number beyond it is no parity, never another number.
+        {"2147483647.9", 2147483647, ParityProblem::None},
+        {"-2147483648", -2147483647 - 1, ParityProblem::None},
+        {"2147483648", std::nullopt, ParityProblem::OutOfRange},
+        {"-2147483649", std::nullopt, ParityProblem::OutOfRange},
+        {QString(400, QChar('9')), std::nullopt, ParityProblem::OutOfRange},
+    };
+    for (const auto& c : cases) {
+        ParityProblem problem = ParityProblem::OutOfRange;
+        EXPECT_EQ(parityFromText(c.text, &problem), c.parity) << c.text.left(20).toStdString();
+        EXPECT_EQ(problem, c.problem) << c.text.left(20).toStdString();
+    }
 }
 
 TEST(SlotMap, SixteenCellsPerGridAndPositionNineNeverUsed)

@@ -2,6 +2,7 @@
 #include "GridInput.h"
 #include "SowfarmTest.h"
 #include "herd/SowDirectory.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/DateBox.h"
@@ -11,12 +12,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 
@@ -411,32 +414,85 @@ TEST_F(SowCardWindowTest, LoadsAStoredCard)
     EXPECT_EQ(sheetOf(w), VaccinationSheet{});
 }
 
-TEST_F(SowCardWindowTest, LoadOfACardThatCannotBeRead)
+// A card that is not there to read opens no window: nothing could be shown that a save would not
+// write over the stored card.
+TEST_F(SowCardWindowTest, ModifyOpensOnlyACardThatWasRead)
 {
-    // Gone since the directory listed it: empty values.
-    SowCardWindow* w = openStoredCard(77);
-    EXPECT_EQ(w->windowTitle(), "修改母猪卡号：");
-    EXPECT_EQ(edit(w, "编辑框2")->text(), "");
-    EXPECT_EQ(edit(w, "编辑框3")->text(), "0");
-    EXPECT_EQ(button(w, "按钮2")->text(), "√");
-    EXPECT_EQ(button(w, "按钮3")->text(), "确定修改");
+    // Gone since the directory listed it: said so, and the directory drops it.
+    DirectoryHost mainDirectory;
+    const int gone = storeCard({.number = "G-0"});
+    mainDirectory.directory->refreshSowDirectory();
+    exec("delete from dolmarvent_kp where id=?", {gone});
+    EXPECT_EQ(openStoredCard(gone), nullptr);
+    EXPECT_EQ(boxTexts(), QStringList{"该母猪卡已不存在（已被删除）！"});
+    EXPECT_EQ(boxes.value(0).title, "错误");
+    EXPECT_EQ(mainDirectory.listed(), QStringList{});
+    EXPECT_FALSE(cardWindowOpen());
 
     // A modify request without a card id opens an empty card to add.
+    programState().cardEditMode = 1;
     programState().selectedRecordId = 0;
-    w = loadWindow<SowCardWindow>(WindowMode::Modal);
+    SowCardWindow* w = loadWindow<SowCardWindow>(WindowMode::Modal);
     EXPECT_EQ(button(w, "按钮3")->text(), "确定添加");
     EXPECT_TRUE(button(w, "按钮1")->isHidden());
+    mainDirectory.directory.reset();
+}
 
-    // No database: no message, the modify form with empty fields.
-    const int id = storeCard({.number = "B-1", .breed = "大白", .parity = 2});
-    removeDatabase();
-    w = openStoredCard(id);
-    EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(w->windowTitle(), "添加【母猪管理卡】");
-    EXPECT_EQ(button(w, "按钮3")->text(), "确定修改");
-    EXPECT_FALSE(button(w, "按钮1")->isHidden());
-    EXPECT_EQ(edit(w, "编辑框2")->text(), "");
-    EXPECT_EQ(edit(w, "编辑框3")->text(), "");
+// The database that does not open, and a card whose rows cannot be read: the user is told, no card
+// window is left that could save, and the stored card is as it was.
+TEST_F(SowCardWindowTest, ACardThatCannotBeReadOpensNoWindow)
+{
+    const int id = storeCard({.number = "R-1", .breed = "大白", .parity = 2, .weaned = "yes"});
+    storeSlot(id, "猪瘟", 1, "2026-02-02 00:00:00", "1ml");
+    const QString stored = "select 品种 || '/' || 母猪卡号 || '/' || 胎次 || '/' || 是否断奶 from dolmarvent_kp";
+    ASSERT_EQ(queryValue(stored), "大白/R-1/2/yes");
+    const QString path = databaseFilePath();
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> fault;
+        std::function<void()> mend;
+        QString message;
+    } cases[] = {
+        {"database moved away",
+         [&] {
+             for (const char* suffix : {"", "-wal", "-shm"})
+                 QFile::rename(path + suffix, path + suffix + ".away");
+         },
+         [&] {
+             for (const char* suffix : {"", "-wal", "-shm"})
+                 QFile::rename(path + suffix + ".away", path + suffix);
+         },
+         "数据库打开失败！"},
+        {"slot page that cannot be read",
+         [&] {
+             // The middle of the slot table's page overwritten on disk, as a bad disk would, and the
+             // engine made to read the page again.
+             const int page = queryValue("select rootpage from sqlite_master where name='mumy'").toInt();
+             const int pageSize = queryValue("pragma page_size").toInt();
+             sql("pragma wal_checkpoint(truncate)");
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize + pageSize / 2));
+             file.write(QByteArray(64, '\x5a'));
+             file.close();
+             db().releaseCachedPages();
+         },
+         [] {}, "数据库读取失败！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        c.fault();
+        EXPECT_EQ(openStoredCard(id), nullptr);
+        EXPECT_EQ(boxTexts(), QStringList{c.message});
+        EXPECT_EQ(boxes.value(0).title, "错误");
+        processEvents();
+        EXPECT_FALSE(cardWindowOpen());
+        c.mend();
+        EXPECT_EQ(queryValue(stored), "大白/R-1/2/yes");
+    }
 }
 
 TEST_F(SowCardWindowTest, AddStoresTheCardAsEntered)
@@ -575,6 +631,69 @@ TEST_F(SowCardWindowTest, ModifyWritesTheCardsOwnRow)
     EXPECT_EQ(slotRows(a), QStringList{"猪瘟,2,2026-02-02 00:00:00,1.5ml"});
 }
 
+// Another copy of the program saved the card while it was open here. A field only the other copy
+// changed keeps its value; a field both changed is not saved over, and the window keeps everything
+// typed. A stored mating date the window could not show (a mating without a boar) stays as stored.
+TEST_F(SowCardWindowTest, ModifyKeepsWhatAnotherCopyChanged)
+{
+    const int id = storeCard({.number = "C-1",
+                              .breed = "大白",
+                              .parity = 2,
+                              .matingDates = {"", "2025-11-11 08:30:00"},
+                              .weaningDate = "2026-01-05 00:00:00"});
+    SowCardWindow* w = openStoredCard(id);
+    type(w, "编辑框1", "长白");
+    exec("update dolmarvent_kp set 胎次=3 where id=?", {id});
+    click(w, "按钮3");
+    EXPECT_EQ(boxTexts(), QStringList{"修改成功！"});
+    EXPECT_EQ(cardColumn(id, "品种"), "长白");
+    EXPECT_EQ(cardColumn(id, "胎次"), "3");
+    EXPECT_EQ(cardColumn(id, "配种日期2"), "2025-11-11 08:30:00");
+    EXPECT_EQ(cardColumn(id, "断奶日期"), "2026-01-05 00:00:00");
+    processEvents();
+
+    boxes.clear();
+    w = openStoredCard(id);
+    type(w, "编辑框3", "4");
+    click(w, "按钮6");
+    enterSlot(w, 1, 1, 0, QDate(2026, 3, 1), "typed");
+    exec("update dolmarvent_kp set 胎次=5 where id=?", {id});
+    for (int round = 0; round < 2; ++round) {
+        click(w, "按钮3");
+        EXPECT_EQ(boxTexts().value(round), "该记录已被另一个窗口修改，请关闭后重新打开。");
+        EXPECT_EQ(boxes.value(round).title, "错误");
+    }
+    processEvents();
+    ASSERT_TRUE(cardWindowOpen());
+    EXPECT_EQ(edit(w, "编辑框3")->text(), "4");
+    EXPECT_EQ(button(w, "按钮6")->text(), "×");
+    EXPECT_EQ(grid(w, 1)->gridCell(1, 1), "typed");
+    EXPECT_EQ(cardColumn(id, "胎次"), "5");
+    EXPECT_EQ(cardColumn(id, "是否断奶"), "");
+    EXPECT_TRUE(slotRows(id).isEmpty());
+}
+
+// A slot that two rows name (a file of before) shows the first, which is the row a save writes:
+// what the user typed there shows when the card is opened again, and the other row stays as it was.
+TEST_F(SowCardWindowTest, SlotStoredTwiceShowsTheRowASaveWrites)
+{
+    const int id = storeCard({.number = "S-2"});
+    storeSlot(id, "乙脑", 12, "2026-01-01 00:00:00", "first");
+    storeSlot(id, "乙脑", 12, "2026-01-02 00:00:00", "second");
+    SowCardWindow* w = openStoredCard(id);
+    EXPECT_EQ(grid(w, 4)->gridCell(3, 3), "2026年1月1日");
+    EXPECT_EQ(grid(w, 4)->gridCell(3, 4), "first");
+    tabs(w)->setCurrentIndex(4);
+    typeIntoGridCell(*grid(w, 4), 3, 4, "changed");
+    click(w, "按钮3");
+    EXPECT_EQ(boxTexts(), QStringList{"修改成功！"});
+    EXPECT_EQ(slotRows(id), (QStringList{"乙脑,12,2026-01-01 00:00:00,changed", "乙脑,12,2026-01-02 00:00:00,second"}));
+    processEvents();
+
+    w = openStoredCard(id);
+    EXPECT_EQ(grid(w, 4)->gridCell(3, 4), "changed");
+}
+
 TEST_F(SowCardWindowTest, SlotsRoundTripThroughSaveAndLoad)
 {
     SowCardWindow* w = openNewCard();
@@ -678,29 +797,71 @@ TEST_F(SowCardWindowTest, SaveOfACardDeletedMeanwhileSaysSoAndTheDirectoryDropsI
     processEvents();
 }
 
-// The parity column holds a 32-bit integer: a parity beyond it is refused, never stored as another
-// number.
-TEST_F(SowCardWindowTest, AParityBeyondTheColumnIsRefused)
+// The number boxes of the card store only a finite number within their column's range: anything
+// else is refused with a message that names the box, and the window keeps what was typed.
+TEST_F(SowCardWindowTest, NumberBoxesStoreOnlyNumbersTheirColumnHolds)
 {
-    SowCardWindow* w = openNewCard();
-    type(w, "编辑框2", "P-1");
-    for (const QString& parity :
-         {QString("2147483648"), QString("-2147483649"), QString("99999999999999999999"), QString(400, QChar('9'))}) {
-        SCOPED_TRACE(parity.left(30).toStdString());
+    const QString notANumber = "“胎次”必须是一个数字。";
+    const QString outOfRange = "“胎次”超出范围。";
+    const struct
+    {
+        const char* box;
+        QString typed;
+        QString message; // "" when stored
+        QString stored;  // the column's value then
+    } cases[] = {
+        {"编辑框3", QString(400, QChar('9')), outOfRange, ""},
+        {"编辑框3", "-" + QString(400, QChar('9')), outOfRange, ""},
+        {"编辑框3", "2147483648", outOfRange, ""},
+        {"编辑框3", "-2147483649", outOfRange, ""},
+        {"编辑框3", "abc", notANumber, ""},
+        {"编辑框3", "3胎", notANumber, ""},
+        {"编辑框3", "1e3", notANumber, ""},
+        {"编辑框3", "inf", notANumber, ""},
+        {"编辑框3", "1.2.3", notANumber, ""},
+        {"编辑框3", "-", notANumber, ""},
+        {"编辑框3", "", "", "0"},
+        {"编辑框3", " 7 ", "", "7"},
+        {"编辑框3", "+4", "", "4"},
+        {"编辑框3", ".5", "", "0"},
+        {"编辑框3", "2147483647.9", "", "2147483647"},
+        {"编辑框3", "-2147483648.9", "", "-2147483648"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.left(30).toStdString());
         boxes.clear();
-        type(w, "编辑框3", parity);
+        SowCardWindow* w = openNewCard();
+        const QString number = "P-" + QString::number(++n);
+        type(w, "编辑框2", number);
+        type(w, "编辑框1", "大白");
+        type(w, c.box, c.typed);
         click(w, "按钮3");
-        EXPECT_EQ(boxTexts(), QStringList{"胎次超出范围！请填写正确的胎次。"});
-        EXPECT_EQ(cardCount(), 0);
         processEvents();
-        EXPECT_TRUE(cardWindowOpen());
-        EXPECT_EQ(edit(w, "编辑框3")->text(), parity);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(boxTexts(), QStringList{"添加成功！"});
+            EXPECT_EQ(cardColumn(cardId(number), "胎次"), c.stored);
+            continue;
+        }
+        EXPECT_EQ(boxTexts(), QStringList{c.message});
+        EXPECT_EQ(cardId(number), 0);
+        ASSERT_TRUE(cardWindowOpen());
+        EXPECT_EQ(edit(w, c.box)->text(), c.typed);
+        EXPECT_EQ(edit(w, "编辑框1")->text(), "大白");
+        destroyWindow(w);
+        processEvents();
     }
+
+    // The same holds for a card opened to be changed: the stored parity stays.
+    const int id = storeCard({.number = "P-0", .parity = 3});
+    SowCardWindow* w = openStoredCard(id);
     boxes.clear();
-    type(w, "编辑框3", "-2147483648.9");
+    type(w, "编辑框3", QString(400, QChar('9')));
     click(w, "按钮3");
-    EXPECT_EQ(boxTexts(), QStringList{"添加成功！"});
-    EXPECT_EQ(cardColumn(cardId("P-1"), "胎次"), "-2147483648");
+    EXPECT_EQ(boxTexts(), QStringList{outOfRange});
+    EXPECT_EQ(cardColumn(id, "胎次"), "3");
+    processEvents();
+    EXPECT_TRUE(cardWindowOpen());
 }
 
 TEST_F(SowCardWindowTest, SlotNotStoredStoresNothingAndTheRetryStoresTheWholeCard)
@@ -745,17 +906,6 @@ TEST_F(SowCardWindowTest, SlotsGoToTheCardRowJustWritten)
     EXPECT_EQ(queryValue("select count(*) from mumy where 管理卡编号=(select max(id) from dolmarvent_kp)"), "1");
 }
 
-// A card whose slots cannot be read is not shown as one without slots, which a save would then store.
-TEST_F(SowCardWindowTest, CardThatCannotBeReadIsReported)
-{
-    const int id = storeCard({.number = "R-1"});
-    sql("drop table mumy");
-    SowCardWindow* w = openStoredCard(id);
-    EXPECT_EQ(boxTexts(), QStringList{"数据库读取失败！"});
-    EXPECT_EQ(boxes.last().title, "错误");
-    EXPECT_EQ(w->findChild<QLineEdit*>("编辑框2")->text(), "");
-}
-
 TEST_F(SowCardWindowTest, SavedCardShowsInTheDirectoryOnceTheMessageIsClosed)
 {
     DirectoryHost mainDirectory;
@@ -767,25 +917,41 @@ TEST_F(SowCardWindowTest, SavedCardShowsInTheDirectoryOnceTheMessageIsClosed)
         return MessageResult::Ok;
     });
 
+    // The window goes as soon as the message is answered; the directory is read again after it.
     SowCardWindow* w = openNewCard();
     type(w, "编辑框2", "D-1");
     click(w, "按钮3");
     EXPECT_EQ(boxTexts(), QStringList{"添加成功！"});
     EXPECT_TRUE(listedAtMessage.isEmpty());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(cardWindowOpen());
+    EXPECT_TRUE(listed().isEmpty());
+    processEvents();
     EXPECT_EQ(listed(), QStringList{"D-1"});
 
     w = openStoredCard(cardId("D-1"));
     type(w, "编辑框2", "D-2");
     click(w, "按钮3");
     EXPECT_EQ(listedAtMessage, QStringList{"D-1"});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(listed(), QStringList{"D-1"});
+    processEvents();
     EXPECT_EQ(listed(), QStringList{"D-2"});
     EXPECT_EQ(programState().cardEditMode, 0);
+
+    // A directory closed before the refresh comes is not read.
+    w = openNewCard();
+    type(w, "编辑框2", "D-3");
+    click(w, "按钮3");
+    mainDirectory.directory.reset();
+    processEvents();
+    EXPECT_GT(cardId("D-3"), 0);
     mainDirectory.directory.reset();
 }
 
 TEST_F(SowCardWindowTest, TabRunsAlongEachLineThenDown)
 {
-    SowCardWindow* w = openStoredCard(0);
+    SowCardWindow* w = openStoredCard(storeCard({.number = "T-1"}));
     // The stops Tab reaches from the breed box, in order, until it comes back; the pages of the tab
     // control lie over one another, and each is run through on its own after the tab bar.
     QWidget* start = w->findChild<QWidget*>("编辑框1");

@@ -243,8 +243,8 @@ TEST_F(SowDirectoryTest, DeleteSelectedCardsOfTheListMeantWithTheirSlots)
     EXPECT_EQ(boxes.last().title, "提示");
     EXPECT_EQ(listed(), (QStringList{"D", "B", "A"}));
     EXPECT_EQ(queryValue("select count(*) from mumy"), "3");
-    // A deleted card's production sheet goes with it, so no later card of that number inherits it.
-    EXPECT_EQ(queryValue("select count(*) from dolmarvent_sc where 母猪卡号='E'"), "0");
+    // A deleted card's production sheet stays under its number, for a card entered again with it.
+    EXPECT_EQ(queryValue("select count(*) from dolmarvent_sc where 母猪卡号='E'"), "1");
     EXPECT_EQ(statusBar->partText(0), "总共有：3 个卡号");
 
     // Nothing selected: the refusal comes after the confirmation, then a refresh.

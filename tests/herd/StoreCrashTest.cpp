@@ -17,7 +17,7 @@ TEST_F(StoreCrashTest, KilledCardSaveLeavesTheOldCardOrTheNewOne)
     CardStore cards(db());
     SowCard card;
     card.cardNumber = "K-0";
-    const int id = cards.saveCard(0, card, VaccinationSheet{}).value_or(0);
+    const int id = int(cards.addCard(CardEntry{card, VaccinationSheet{}}).id());
     ASSERT_GT(id, 0);
     for (int b = 1; b <= 4; ++b)
         exec("insert into dolmarvent_sc (母猪卡号, 位置) values ('K-0', ?)", {b});
@@ -65,11 +65,12 @@ TEST_F(StoreCrashTest, KilledCardDeleteLeavesTheCardWholeOrGone)
     killRepeatedly(
         {"delete-loop"}, 30,
         [&] {
-            // No slot or production row outlives its card, and every card has its eight slots.
+            // No slot outlives its card, and every card has its eight slots. The production rows stay
+            // under the number of a deleted card, whole: three blocks or none.
             EXPECT_EQ(count("select count(*) from mumy where 管理卡编号 not in (select id from dolmarvent_kp)"), 0);
-            EXPECT_EQ(
-                count("select count(*) from dolmarvent_sc where 母猪卡号 not in (select 母猪卡号 from dolmarvent_kp)"),
-                0);
+            EXPECT_EQ(count("select count(*) from (select 母猪卡号 from dolmarvent_sc group by 母猪卡号 having "
+                            "count(*) <> 3)"),
+                      0);
             EXPECT_EQ(count("select count(*) from dolmarvent_kp where (select count(*) from mumy where "
                             "管理卡编号=dolmarvent_kp.id) <> 8"),
                       0);

@@ -55,6 +55,19 @@ class StoreTest : public SowfarmTest
 {
 protected:
     CardStore cards() { return CardStore(db()); }
+    // A card added; its id.
+    int add(const SowCard& card, const VaccinationSheet& sheet = VaccinationSheet())
+    {
+        return int(cards().addCard(CardEntry{card, sheet}).id());
+    }
+    // Card `id` read, then saved with everything that differs from what was read.
+    SaveResult change(int id, const SowCard& card, const VaccinationSheet& sheet)
+    {
+        const std::optional<LoadedCard> read = cards().loadCard(id);
+        EXPECT_TRUE(read && read->found()) << id;
+        return cards().saveCard(read.value_or(LoadedCard()), read.value_or(LoadedCard()).entry(),
+                                CardEntry{card, sheet});
+    }
     SheetStore healthCare() { return SheetStore(db(), healthCareSheetTable()); }
     // A save that stored nothing says why.
     void expectNotStored(bool stored)
@@ -67,6 +80,8 @@ protected:
     {
         EXPECT_FALSE(result.isStored());
         EXPECT_EQ(result.reason(), reason);
+        EXPECT_EQ(result.engineMessage().isEmpty(), reason != SaveRefusal::EngineFailed)
+            << result.engineMessage().toStdString();
     }
     int count(const QString& sql) { return queryValue(sql).toInt(); }
     // The whole content of the herd tables a save touches, to compare before and after.
@@ -87,8 +102,8 @@ protected:
 
 TEST_F(StoreTest, CardSavesAreWholeOrNothing)
 {
-    const int a = cards().saveCard(0, numbered("A", 1), dated(3)).value_or(0);
-    const int b = cards().saveCard(0, numbered("B", 1), dated(2)).value_or(0);
+    const int a = add(numbered("A", 1), dated(3));
+    const int b = add(numbered("B", 1), dated(2));
     ASSERT_GT(a, 0);
     ASSERT_GT(b, a);
     addProductionRows("A", 2);
@@ -97,92 +112,114 @@ TEST_F(StoreTest, CardSavesAreWholeOrNothing)
     {
         const char* name;
         const char* fault; // a trigger that makes one statement of the save fail, or none
-        int cardId;
+        int cardId;        // 0: the card is added
         SowCard card;
         VaccinationSheet sheet;
-        bool numberTaken;
+        SaveRefusal reason;
     };
     const Case cases[] = {
-        {"number taken on add", nullptr, 0, numbered("B"), dated(8), true},
-        {"number taken on modify", nullptr, a, numbered("B"), dated(8), true},
-        {"card deleted meanwhile", nullptr, 9999, numbered("Z"), dated(8), false},
+        {"number taken on add", nullptr, 0, numbered("B"), dated(8), SaveRefusal::NumberTaken},
+        {"number taken on modify", nullptr, a, numbered("B"), dated(8), SaveRefusal::NumberTaken},
         {"card row refused on add",
          "create trigger fault before insert on dolmarvent_kp begin select raise(abort, 'disk full'); end", 0,
-         numbered("C"), dated(8), false},
+         numbered("C"), dated(8), SaveRefusal::EngineFailed},
         {"slot refused after the card row was added",
          "create trigger fault before insert on mumy begin select raise(abort, 'disk full'); end", 0, numbered("C"),
-         dated(8), false},
+         dated(8), SaveRefusal::EngineFailed},
         {"slot refused after the card row was renumbered",
          "create trigger fault before insert on mumy begin select raise(abort, 'disk full'); end", a, numbered("A2", 7),
-         dated(8), false},
+         dated(8), SaveRefusal::EngineFailed},
         {"production rows refused on renumbering",
          "create trigger fault before update on dolmarvent_sc begin select raise(abort, 'disk full'); end", a,
-         numbered("A2", 7), dated(3), false},
+         numbered("A2", 7), dated(3), SaveRefusal::EngineFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.fault)
             exec(QString::fromUtf8(c.fault));
         const QString before = snapshot();
-        CardStore store = cards();
-        expectNotStored(bool(store.saveCard(c.cardId, c.card, c.sheet)));
-        EXPECT_EQ(store.numberTaken(), c.numberTaken);
+        const SaveResult result =
+            c.cardId == 0 ? cards().addCard(CardEntry{c.card, c.sheet}) : change(c.cardId, c.card, c.sheet);
+        expectRefused(result, c.reason);
+        if (c.fault) {
+            EXPECT_TRUE(result.engineMessage().contains(u"disk full")) << result.engineMessage().toStdString();
+        }
         EXPECT_EQ(snapshot(), before);
         if (c.fault)
             exec("drop trigger fault");
     }
 
+    // Deleted by another copy of the program after the card was read; and a card no load read.
+    const int z = add(numbered("Z"));
+    const std::optional<LoadedCard> readZ = cards().loadCard(z);
+    ASSERT_TRUE(readZ && readZ->found());
+    exec("delete from dolmarvent_kp where id=?", {z});
+    const QString before = snapshot();
+    expectRefused(cards().saveCard(*readZ, readZ->entry(), CardEntry{numbered("Z2"), dated(8)}),
+                  SaveRefusal::RecordGone);
+    expectRefused(cards().saveCard(LoadedCard(), CardEntry(), CardEntry{numbered("A"), dated(8)}),
+                  SaveRefusal::NotRead);
+    EXPECT_EQ(snapshot(), before);
+
     // Another copy of the program holding the database: one bounded wait, then nothing stored.
     {
         OtherProcessLock other;
         ASSERT_TRUE(other.locked());
-        const QString before = snapshot();
-        expectNotStored(bool(cards().saveCard(0, numbered("L"), dated(8))));
-        EXPECT_TRUE(db().lastError().contains(u"locked")) << db().lastError().toStdString();
+        const SaveResult result = cards().addCard(CardEntry{numbered("L"), dated(8)});
+        expectRefused(result, SaveRefusal::EngineFailed);
+        EXPECT_TRUE(result.engineMessage().contains(u"locked")) << result.engineMessage().toStdString();
         EXPECT_EQ(snapshot(), before);
     }
     // The store is usable again afterwards.
-    EXPECT_TRUE(cards().saveCard(0, numbered("L"), dated(8)));
+    const SaveResult result = cards().addCard(CardEntry{numbered("L"), dated(8)});
+    EXPECT_TRUE(result.isStored());
+    EXPECT_EQ(result.id(), count("select id from dolmarvent_kp where 母猪卡号='L'"));
 }
 
 TEST_F(StoreTest, ProductionRowsFollowTheCardAndAreNeverDeletedByASave)
 {
-    const int a = cards().saveCard(0, numbered("A"), dated(1)).value_or(0);
+    const int a = add(numbered("A"), dated(1));
     addProductionRows("A", 3);
 
     // Renumbered to a number without rows: the sheet goes along, in the same save.
-    ASSERT_TRUE(cards().saveCard(a, numbered("A2"), dated(1)));
+    ASSERT_TRUE(change(a, numbered("A2"), dated(1)));
     EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 3);
     EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A'"), 0);
 
     // Rows stored under a number before any card had it (a file from before) are kept by adding a
     // card with that number, which then shows them.
     exec("insert into dolmarvent_sc (母猪卡号, 位置, 胎次, 备注) values ('A888', 1, '1', 'old')");
-    const int old = cards().saveCard(0, numbered("A888"), dated(1)).value_or(0);
+    const int old = add(numbered("A888"), dated(1));
     ASSERT_GT(old, 0);
     EXPECT_EQ(queryValue("select 备注 from dolmarvent_sc where 母猪卡号='A888' and 位置=1"), "old");
 
     // Renumbered onto a number that holds rows: nothing deleted, nothing written twice; the card's
     // own rows stay under its old number.
     exec("insert into dolmarvent_sc (母猪卡号, 位置, 胎次, 备注) values ('B', 1, '1', 'left by B')");
-    ASSERT_TRUE(cards().saveCard(a, numbered("B"), dated(1)));
+    ASSERT_TRUE(change(a, numbered("B"), dated(1)));
     EXPECT_EQ(queryValue("select group_concat(位置 || 备注) from dolmarvent_sc where 母猪卡号='B'"), "1left by B");
     EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A2'"), 3);
 
-    // Deleted: slots and the sheet under its number go with the card; other cards keep theirs.
+    // Deleted: the slots go with the card; the production rows under its number stay, and so do
+    // the other cards with theirs.
+    const QString productionRows = queryValue("select group_concat(母猪卡号 || 位置 || 备注, ';') from dolmarvent_sc");
     ASSERT_TRUE(cards().deleteCards({a}));
     EXPECT_EQ(count("select count(*) from dolmarvent_kp"), 1);
     EXPECT_EQ(count("select count(*) from mumy where 管理卡编号=" + QString::number(a)), 0);
-    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='B'"), 0);
-    EXPECT_EQ(count("select count(*) from dolmarvent_sc where 母猪卡号='A888'"), 1);
     EXPECT_EQ(count("select count(*) from mumy where 管理卡编号=" + QString::number(old)), 1);
+    EXPECT_EQ(queryValue("select group_concat(母猪卡号 || 位置 || 备注, ';') from dolmarvent_sc"), productionRows);
+
+    // A card entered again with the number has its history back; an add deletes nothing.
+    ASSERT_GT(add(numbered("B"), dated(1)), 0);
+    EXPECT_EQ(queryValue("select group_concat(位置 || 备注) from dolmarvent_sc where 母猪卡号='B'"), "1left by B");
+    EXPECT_EQ(queryValue("select group_concat(母猪卡号 || 位置 || 备注, ';') from dolmarvent_sc"), productionRows);
 }
 
-// A save writes only what the user changed: a slot the card could not show (two rows for it, from a
-// file of before) and a slot left as shown keep their rows as stored.
+// A save writes only what the user changed: a slot left as shown keeps its rows as stored, and of
+// a slot with two rows (a file of before) the card shows and writes the first.
 TEST_F(StoreTest, CardSaveWritesOnlyTheSlotsTheUserChanged)
 {
-    const int id = cards().saveCard(0, numbered("V"), dated(2)).value_or(0);
+    const int id = add(numbered("V"), dated(2));
     ASSERT_GT(id, 0);
     // A second row for slot 1 of the first vaccine.
     exec("insert into mumy (管理卡编号, 类型, 位置, 免疫时间, 免疫剂量) values (?, '猪瘟', 1, '2025-01-01 00:00:00', "
@@ -190,27 +227,105 @@ TEST_F(StoreTest, CardSaveWritesOnlyTheSlotsTheUserChanged)
          {id});
     const QString rowsBefore =
         queryValue("select group_concat(rowid || 位置 || ifnull(免疫时间, '-') || 免疫剂量, ';') from mumy");
-    const std::optional<CardStore::LoadedCard> loaded = cards().loadCard(id);
+    const std::optional<LoadedCard> loaded = cards().loadCard(id);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->vaccinations.slot(0, 0), SlotTexts{});
+    EXPECT_EQ(loaded->vaccinations().slot(0, 0), (SlotTexts{"2026年2月1日", "1ml"}));
 
     // Saved without an edit: every row as it was.
-    ASSERT_TRUE(cards().saveCard(id, loaded->card, loaded->vaccinations, loaded->vaccinations));
+    ASSERT_TRUE(cards().saveCard(*loaded, loaded->entry(), loaded->entry()));
     EXPECT_EQ(queryValue("select group_concat(rowid || 位置 || ifnull(免疫时间, '-') || 免疫剂量, ';') from mumy"),
               rowsBefore);
 
     // One slot changed: that slot alone is written.
-    VaccinationSheet edited = loaded->vaccinations;
-    edited.setSlot(0, 1, SlotTexts{QStringLiteral("2026年3月1日"), QStringLiteral("5ml")});
-    ASSERT_TRUE(cards().saveCard(id, loaded->card, edited, loaded->vaccinations));
+    CardEntry edited = loaded->entry();
+    edited.vaccinations.setSlot(0, 1, SlotTexts{QStringLiteral("2026年3月1日"), QStringLiteral("5ml")});
+    ASSERT_TRUE(cards().saveCard(*loaded, loaded->entry(), edited));
     EXPECT_EQ(queryValue("select group_concat(免疫剂量, ';') from mumy where 位置=1 order by rowid"), "1ml;2ml");
     EXPECT_EQ(queryValue("select 免疫剂量 from mumy where 位置=2"), "5ml");
 }
 
+// Two copies of the program hold the same card open, each with its own connection. A field only one
+// of them changed is stored as that one typed it; a field both changed keeps the first save's value
+// and the second save is refused as a whole.
+TEST_F(StoreTest, CardSaveWritesOnlyTheFieldsTheUserChangedAndNeverOverAnotherCopysChange)
+{
+    const auto yes = [](SowCard& c) { c.farrowed = true; };
+    struct Case
+    {
+        const char* name;
+        std::function<void(SowCard&)> first;  // the change the other copy saves first
+        std::function<void(SowCard&)> second; // the change this copy saves afterwards
+        SaveRefusal reason;                   // of the second save
+        std::function<void(SowCard&)> stored; // the card stored at the end, from the card as added
+    };
+    const Case cases[] = {
+        {"different fields", [](SowCard& c) { c.parity = 4; }, [](SowCard& c) { c.breed = "长白"; }, SaveRefusal::None,
+         [](SowCard& c) {
+             c.parity = 4;
+             c.breed = "长白";
+         }},
+        {"renumbered there, breed here", [](SowCard& c) { c.cardNumber = "T-9"; },
+         [](SowCard& c) { c.breed = "杜洛克"; }, SaveRefusal::None,
+         [](SowCard& c) {
+             c.cardNumber = "T-9";
+             c.breed = "杜洛克";
+         }},
+        {"farrowing there, boar here", yes, [](SowCard& c) { c.boars[1] = "G2"; }, SaveRefusal::None,
+         [&](SowCard& c) {
+             yes(c);
+             c.boars[1] = "G2";
+         }},
+        {"the same field", [](SowCard& c) { c.parity = 4; },
+         [](SowCard& c) {
+             c.parity = 5;
+             c.breed = "长白";
+         },
+         SaveRefusal::ChangedElsewhere, [](SowCard& c) { c.parity = 4; }},
+        {"the same number", [](SowCard& c) { c.cardNumber = "T-8"; }, [](SowCard& c) { c.cardNumber = "T-7"; },
+         SaveRefusal::ChangedElsewhere, [](SowCard& c) { c.cardNumber = "T-8"; }},
+        {"the same field to the same value", [](SowCard& c) { c.parity = 4; }, [](SowCard& c) { c.parity = 4; },
+         SaveRefusal::None, [](SowCard& c) { c.parity = 4; }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SowCard card = numbered("T-" + QString::number(++round), 2);
+        card.breed = "大白";
+        card.boars[0] = "G1";
+        card.matingDates[0] = QDateTime(QDate(2026, 1, 10), QTime(0, 0));
+        const int id = add(card, dated(2));
+
+        Connection here;
+        Connection there;
+        ASSERT_TRUE(here.openHerdDatabase());
+        ASSERT_TRUE(there.openHerdDatabase());
+        const LoadedCard readHere = CardStore(here).loadCard(id).value();
+        const LoadedCard readThere = CardStore(there).loadCard(id).value();
+
+        CardEntry changedThere = readThere.entry();
+        c.first(changedThere.card);
+        ASSERT_TRUE(CardStore(there).saveCard(readThere, readThere.entry(), changedThere));
+        CardEntry changedHere = readHere.entry();
+        c.second(changedHere.card);
+        changedHere.vaccinations.setSlot(1, 0, SlotTexts{"2026年3月1日", "typed here"});
+        const SaveResult result = CardStore(here).saveCard(readHere, readHere.entry(), changedHere);
+        EXPECT_EQ(result.reason(), c.reason);
+
+        SowCard expected = card;
+        c.stored(expected);
+        const LoadedCard stored = cards().loadCard(id).value();
+        for (int f = 0; f < cardFieldCount; ++f)
+            EXPECT_TRUE(sameCardField(stored.card(), expected, static_cast<CardField>(f)))
+                << cardFieldColumn(static_cast<CardField>(f)).toStdString();
+        EXPECT_EQ(stored.vaccinations().slot(1, 0).dose, result.isStored() ? "typed here" : "");
+        EXPECT_EQ(stored.vaccinations().slot(0, 1).dose, "1ml");
+    }
+}
+
 TEST_F(StoreTest, DeletesAreWholeAndIdsAreNeverGivenTwice)
 {
-    const int a = cards().saveCard(0, numbered("A"), dated(4)).value_or(0);
-    const int b = cards().saveCard(0, numbered("B"), dated(4)).value_or(0);
+    const int a = add(numbered("A"), dated(4));
+    const int b = add(numbered("B"), dated(4));
     addProductionRows("A", 2);
     addProductionRows("B", 2);
 
@@ -219,17 +334,18 @@ TEST_F(StoreTest, DeletesAreWholeAndIdsAreNeverGivenTwice)
           "create trigger fault before delete on mumy begin select raise(abort, 'disk full'); end"}) {
         exec(QString::fromUtf8(fault));
         const QString before = snapshot();
-        expectNotStored(bool(cards().deleteCards({a, b})));
+        const SaveResult result = cards().deleteCards({a, b});
+        expectRefused(result, SaveRefusal::EngineFailed);
+        EXPECT_TRUE(result.engineMessage().contains(u"disk full")) << result.engineMessage().toStdString();
         EXPECT_EQ(snapshot(), before);
         exec("drop trigger fault");
     }
     ASSERT_TRUE(cards().deleteCards({a, b}));
-    EXPECT_EQ(count("select count(*) from dolmarvent_kp") + count("select count(*) from mumy") +
-                  count("select count(*) from dolmarvent_sc"),
-              0);
+    EXPECT_EQ(count("select count(*) from dolmarvent_kp") + count("select count(*) from mumy"), 0);
+    EXPECT_EQ(count("select count(*) from dolmarvent_sc"), 4);
 
     // The newest card deleted, the next one still gets a new id.
-    const int c = cards().saveCard(0, numbered("C"), dated(1)).value_or(0);
+    const int c = add(numbered("C"), dated(1));
     EXPECT_GT(c, b);
     exec("insert into mucl (头数) values (1)");
     const int sale = count("select max(id) from mucl");

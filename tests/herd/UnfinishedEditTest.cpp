@@ -40,8 +40,9 @@ protected:
 
     static SowCardWindow* openCard(int mode, int id = 0)
     {
+        if (mode == 1)
+            return openCardForModification(id);
         programState().cardEditMode = mode;
-        programState().selectedRecordId = id;
         return loadWindow<SowCardWindow>(WindowMode::Modal);
     }
     static AdvancedGrid& vaccinationGrid(SowCardWindow* w, int page)

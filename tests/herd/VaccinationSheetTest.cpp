@@ -29,14 +29,15 @@ protected:
         return queryValue("select count(*) from mumy where 管理卡编号=?", {cardId}).toInt();
     }
 
-    // What a single look-up of one slot shows: its row's cells when exactly one row names it.
+    // What a single look-up of one slot shows: the cells of the first row that names it, the one a
+    // save writes.
     SlotTexts lookUp(int cardId, int vaccine, int slotIndex)
     {
-        recordset.openRecordset(QStringLiteral("mumy where 管理卡编号=%1 and 位置=%2 and 类型=\"%3\"")
+        recordset.openRecordset(QStringLiteral("mumy where 管理卡编号=%1 and 位置=%2 and 类型=\"%3\" order by rowid")
                                     .arg(cardId)
                                     .arg(slotCells()[slotIndex].position)
                                     .arg(vaccines()[vaccine].name));
-        if (recordset.recordCount() != 1)
+        if (recordset.recordCount() == 0)
             return {};
         return {toText(recordset.readDateTimeField("免疫时间")), recordset.readTextField("免疫剂量")};
     }
@@ -72,13 +73,13 @@ TEST_F(VaccinationSheetTest, LoadShowsWhatEachSlotsOwnLookUpShows)
     EXPECT_EQ(sheet.slot(0, 0), (SlotTexts{"2026年1月2日", ""}));
     EXPECT_EQ(sheet.slot(1, 7), (SlotTexts{"", "1头份"}));
     EXPECT_EQ(sheet.slot(2, 15), (SlotTexts{"2025年12月31日8时15分0秒", "3ml"}));
-    EXPECT_EQ(sheet.slot(3, 2), SlotTexts{});
+    EXPECT_EQ(sheet.slot(3, 2), (SlotTexts{"2026年2月1日", "a"}));
     int shown = 0;
     for (int v = 0; v < vaccineCount; ++v) {
         for (int s = 0; s < slotsPerVaccine; ++s)
             shown += sheet.slot(v, s) == SlotTexts{} ? 0 : 1;
     }
-    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(shown, 5);
     EXPECT_EQ(VaccinationSheet::load(recordset, 7), VaccinationSheet{});
 }
 
@@ -126,8 +127,8 @@ TEST_F(VaccinationSheetTest, SlotWithTwoRowsGetsNoThirdAndItsFirstRowIsWritten)
     EXPECT_EQ(queryValue("select group_concat(免疫剂量, ',') from (select 免疫剂量 from mumy where 管理卡编号=4 "
                          "order by rowid)"),
               "new,second,outside");
-    // Still two rows: the load shows the slot empty.
-    EXPECT_EQ(VaccinationSheet::load(recordset, 4)->slot(3, 2), SlotTexts{});
+    // Still two rows: the load shows the one written, as typed.
+    EXPECT_EQ(VaccinationSheet::load(recordset, 4)->slot(3, 2), (SlotTexts{"2026年2月9日", "new"}));
 }
 
 TEST_F(VaccinationSheetTest, SaveReportsARowNotStored)

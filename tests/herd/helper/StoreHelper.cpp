@@ -78,11 +78,13 @@ int main(int argc, char** argv)
         ready();
         for (int round = 0;; ++round) {
             const int k = (round + 1) % 2;
-            cards.saveCard(cardId, cardInState(k), slotsInState(k));
+            // As the card window does: the card read, then everything that differs from it written.
+            if (const std::optional<LoadedCard> read = cards.loadCard(cardId))
+                cards.saveCard(*read, read->entry(), CardEntry{cardInState(k), slotsInState(k)});
             SowCard added;
             added.cardNumber =
                 QStringLiteral("N-") + toText(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') + toText(round);
-            cards.saveCard(0, added, eightSlots());
+            cards.addCard(CardEntry{added, eightSlots()});
         }
     }
     if (mode == QStringLiteral("sheet-loop")) {
@@ -101,10 +103,10 @@ int main(int argc, char** argv)
             SowCard card;
             card.cardNumber =
                 QStringLiteral("D-") + toText(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') + toText(round);
-            const std::optional<int> added = cards.saveCard(0, card, eightSlots());
+            const SaveResult added = cards.addCard(CardEntry{card, eightSlots()});
             production.writeBlocks(production.readSheet(3, card.cardNumber),
                                    QVector<QStringList>(3, QStringList{QStringLiteral("1"), QStringLiteral("x")}));
-            cards.deleteCards({added.value_or(0)});
+            cards.deleteCards({int(added.id())});
         }
     }
     if (mode == QStringLiteral("print-settings-loop")) {
@@ -124,11 +126,11 @@ int main(int argc, char** argv)
             QThread::usleep(200);
         SowCard card;
         card.cardNumber = args[2];
-        const bool stored = cards.saveCard(0, card, eightSlots()).has_value();
-        std::puts(stored                                       ? "stored"
-                  : cards.numberTaken()                        ? "taken"
-                  : connection.lastError().contains(u"locked") ? "locked"
-                                                               : "failed");
+        const SaveResult result = cards.addCard(CardEntry{card, eightSlots()});
+        std::puts(result.isStored()                                           ? "stored"
+                  : result.reason() == SaveRefusal::NumberTaken               ? "taken"
+                  : result.engineMessage().contains(QStringLiteral("locked")) ? "locked"
+                                                                              : "failed");
         Connection::closeAllConnections();
         return 0;
     }
