@@ -99,9 +99,9 @@ BusyWork::BusyWork(const QString& text, Cancel cancel) : m_text(text), m_cancel(
     runningWork().append(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_started = currentTime();
-    m_lastLook = m_started;
     // The cursor changes on the next pass of the event queue; input waits until the work is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_lastLook = currentTime();
 }
 
 BusyWork::~BusyWork()
