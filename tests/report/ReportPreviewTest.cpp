@@ -355,7 +355,7 @@ TEST_F(ReportPreviewTest, CancelStopsAPrintAfterThePageBeingPainted)
     press.start(0);
     const QString pdf = printPreview();
     press.stop();
-    BusyWork::setShowDelay(1000);
+    BusyWork::setShowDelay(BusyWork::defaultShowDelayMs);
     ASSERT_FALSE(pdf.isEmpty());
     // "正在打印 第 n 页 / 共 N 页": the pages before page n were painted, and no page after them.
     const QRegularExpression shape("^正在打印 第 (\\d+) 页 / 共 (\\d+) 页$");
@@ -374,7 +374,7 @@ TEST_F(ReportPreviewTest, ABuildLongEnoughForItsProgressWindowStillOpensItsPrevi
     list->setRows(std::make_shared<CountingRows>(300000));
     BusyWork::setShowDelay(0);
     buildReport(request({1, 2}));
-    BusyWork::setShowDelay(1000);
+    BusyWork::setShowDelay(BusyWork::defaultShowDelayMs);
     ReportPreviewWindow* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_GT(preview->pageCount(), 1000);
