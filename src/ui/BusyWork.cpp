@@ -49,7 +49,7 @@ public:
         // window is not yet on screen): the progress window going must never end the program.
         setAttribute(Qt::WA_QuitOnClose, false);
         if (!canCancel)
-            setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+            setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     }
 
 protected:

@@ -129,6 +129,7 @@ TEST_F(BusyWorkTest, WorkThatCannotStopOffersNoCancelAndItsWindowStays)
             ASSERT_NE(window, nullptr);
             EXPECT_EQ(window->findChild<QPushButton*>(), nullptr);
             EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+            EXPECT_TRUE(window->windowFlags() & Qt::WindowTitleHint);
             attempt.act(window);
             processEvents();
             EXPECT_TRUE(window->isVisible());
