@@ -1,12 +1,73 @@
-#include "BusyWork.h"
+#include "ui/BusyWork.h"
 
 #include <QApplication>
-#include <QProgressDialog>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QList>
+#include <algorithm>
+#include <limits>
 
 namespace {
-int showDelayMs = 1000;
+int showDelayMs = BusyWork::defaultShowDelayMs;
 // Between two looks at the event queue; fast enough to repaint and take 取消, rare enough to cost nothing.
-constexpr int stepIntervalMs = 40;
+constexpr qint64 stepIntervalMs = 40;
+
+BusyWork::Clock& testClock()
+{
+    static BusyWork::Clock clock;
+    return clock;
+}
+
+qint64 currentTime()
+{
+    if (const BusyWork::Clock& clock = testClock())
+        return clock();
+    static const QElapsedTimer running = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return running.elapsed();
+}
+
+QList<BusyWork*>& runningWork()
+{
+    static QList<BusyWork*> running;
+    return running;
+}
+
+// The progress window. Where the work cannot stop it cannot be closed either: Escape and the frame
+// would only hide it and leave the program without a window. Where it can, they cancel as 取消 does.
+class ProgressWindow : public QProgressDialog
+{
+public:
+    ProgressWindow(const QString& text, bool canCancel)
+        : QProgressDialog(text, canCancel ? QStringLiteral("取消") : QString(), 0, 0), m_canCancel(canCancel)
+    {
+        // The work may run while no other window shows (the sign-in has closed its window and the main
+        // window is not yet on screen): the progress window going must never end the program.
+        setAttribute(Qt::WA_QuitOnClose, false);
+        if (!canCancel)
+            setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+
+protected:
+    void reject() override
+    {
+        if (m_canCancel)
+            emit canceled();
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_canCancel)
+            QProgressDialog::closeEvent(event);
+        else
+            event->ignore();
+    }
+
+private:
+    bool m_canCancel;
+};
 } // namespace
 
 void BusyWork::setShowDelay(int milliseconds)
@@ -14,24 +75,44 @@ void BusyWork::setShowDelay(int milliseconds)
     showDelayMs = milliseconds;
 }
 
+void BusyWork::setClock(Clock clock)
+{
+    testClock() = std::move(clock);
+}
+
+bool BusyWork::anyRunning()
+{
+    return !runningWork().isEmpty();
+}
+
+void BusyWork::cancelAll()
+{
+    for (BusyWork* work : runningWork()) {
+        if (work->m_cancel == Cancel::Yes)
+            work->cancel();
+    }
+}
+
 BusyWork::BusyWork(const QString& text, Cancel cancel) : m_text(text), m_cancel(cancel)
 {
+    runningWork().append(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_running.start();
+    m_started = currentTime();
     // The cursor changes on the next pass of the event queue; input waits until the work is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_sinceStep.start();
+    m_lastLook = currentTime();
 }
 
 BusyWork::~BusyWork()
 {
     delete m_dialog;
     QApplication::restoreOverrideCursor();
+    runningWork().removeOne(this);
 }
 
 void BusyWork::showProgressWindow()
 {
-    auto* dialog = new QProgressDialog(m_text, m_cancel == Cancel::Yes ? QStringLiteral("取消") : QString(), 0, 0);
+    auto* dialog = new ProgressWindow(m_text, m_cancel == Cancel::Yes);
     dialog->setObjectName(QStringLiteral("进度"));
     dialog->setWindowTitle(QStringLiteral("请稍候"));
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -39,7 +120,6 @@ void BusyWork::showProgressWindow()
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(0);
     dialog->setMinimumWidth(320);
-    // Escape and the frame's close button cancel as 取消 does, where the work can stop.
     QObject::connect(dialog, &QProgressDialog::canceled, dialog, [this] {
         if (m_cancel == Cancel::Yes)
             m_cancelled = true;
@@ -56,20 +136,26 @@ bool BusyWork::step(qint64 done, qint64 total, const QString& text)
         return false;
     if (!text.isEmpty())
         m_text = text;
-    if (m_sinceStep.elapsed() < stepIntervalMs)
+    const qint64 now = currentTime();
+    if (now - m_lastLook < stepIntervalMs)
         return true;
-    m_sinceStep.restart();
-    if (!m_dialog && m_running.elapsed() >= showDelayMs)
-        showProgressWindow();
-    if (m_dialog) {
-        m_dialog->setLabelText(m_text);
-        // A step count beyond int is scaled so the bar still moves.
-        const int scale = total > 1'000'000'000 ? 1000 : 1;
-        m_dialog->setMaximum(static_cast<int>(total / scale));
-        m_dialog->setValue(static_cast<int>(std::min(done, total) / scale));
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    } else {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    look(now, done, total);
     return !m_cancelled;
+}
+
+void BusyWork::look(qint64 now, qint64 done, qint64 total)
+{
+    m_lastLook = now;
+    if (!m_dialog && now - m_started >= showDelayMs)
+        showProgressWindow();
+    if (!m_dialog) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    m_dialog->setLabelText(m_text);
+    // A step count beyond int is scaled so the bar still moves.
+    const qint64 scale = total / std::numeric_limits<int>::max() + 1;
+    m_dialog->setMaximum(static_cast<int>(total / scale));
+    m_dialog->setValue(static_cast<int>(std::clamp<qint64>(done, 0, total) / scale));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -406,7 +406,7 @@ TEST_F(ReportPreviewTest, CancelAbortsThePrintAndLeavesNoDocument)
     press.start(0);
     const QString pdf = printPreview();
     press.stop();
-    BusyWork::setShowDelay(1000);
+    BusyWork::setShowDelay(BusyWork::defaultShowDelayMs);
     ASSERT_FALSE(pdf.isEmpty());
     const QRegularExpressionMatch match = shape.match(shownAtCancel);
     ASSERT_TRUE(match.hasMatch()) << shownAtCancel.toStdString();
@@ -438,7 +438,7 @@ TEST_F(ReportPreviewTest, ABuildLongEnoughForItsProgressWindowStillOpensItsPrevi
     list->setRows(std::make_shared<CountingRows>(300000));
     BusyWork::setShowDelay(0);
     buildReport(request({1, 2}));
-    BusyWork::setShowDelay(1000);
+    BusyWork::setShowDelay(BusyWork::defaultShowDelayMs);
     ReportPreviewWindow* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_GT(preview->pageCount(), 1000);
