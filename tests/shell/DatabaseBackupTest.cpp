@@ -51,8 +51,8 @@ TEST_F(DatabaseBackupTest, CopyHoldsEveryCommittedChangeAndOpensWithThePassword)
     const QString target = folder + "/猪场.mdb";
     ASSERT_TRUE(writeWholeFile(target, "an older file"));
     // What a backup to this place that was killed half way left goes as well.
-    ASSERT_TRUE(writeWholeFile(target + ".Ab12Cd", "half a copy"));
-    ASSERT_TRUE(writeWholeFile(target + ".Ab12Cd-journal", "its journal"));
+    ASSERT_TRUE(writeWholeFile(folder + "/.猪场.mdb.sowfarm-Ab12Cd", "half a copy"));
+    ASSERT_TRUE(writeWholeFile(folder + "/.猪场.mdb.sowfarm-Ab12Cd-journal", "its journal"));
     saveFileAnswers = {target};
     onBackupSelected();
 
