@@ -230,6 +230,5 @@ bool restrictToOwner(const QString& path)
 
 void setUpFileSafety()
 {
-    umask(S_IRWXG | S_IRWXO);
     std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -63,7 +63,9 @@ void removeLeftoverTemporaries(const QString& target);
 // Makes a file readable and writable by its owner alone; false when that could not be set.
 bool restrictToOwner(const QString& path);
 
-// Run once at the start of each program of the project: every file it creates is readable by its
-// owner only, and a write beyond the process's file-size limit fails as an ordinary write error
-// that the save reports, instead of ending the program.
+// Run once at the start of each program of the project: a write beyond the process's file-size
+// limit fails as an ordinary write error that the save reports, instead of ending the program. The
+// process keeps the user's umask, so that what the user makes (a printed PDF, a program started
+// from the menu) gets the user's access; the program's own files set their owner-only access
+// themselves when they are created.
 void setUpFileSafety();

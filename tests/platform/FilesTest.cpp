@@ -123,6 +123,26 @@ TEST(WholeFile, AnEndedClaimTakesOnlyItsOwnFiles)
     EXPECT_EQ(beside.lostUserCopies(), QStringList());
 }
 
+// The program keeps the user's umask for what the user makes; its own files set their owner-only
+// access themselves, whatever the umask: a temporary, an owner-only file, and an ordinary file new
+// or rewritten.
+TEST(FileAccess, OwnFilesAreOwnerOnlyUnderTheUsersUmask)
+{
+    QTemporaryDir dir;
+    const mode_t previous = umask(022);
+    setUpFileSafety();
+    const mode_t kept = umask(022);
+    const TemporaryFileClaim temporary(dir.path() + "/pv.dat");
+    const bool ownerOnlyWritten = writeWholeFile(dir.path() + "/db.dat", "sealed", FileAccess::OwnerOnly);
+    const bool defaultWritten = writeWholeFile(dir.path() + "/set.ini", "name");
+    umask(previous);
+    EXPECT_EQ(kept, mode_t(022));
+    ASSERT_TRUE(temporary.isValid() && ownerOnlyWritten && defaultWritten);
+    EXPECT_EQ(modeOf(temporary.path()), 0600);
+    EXPECT_EQ(modeOf(dir.path() + "/db.dat"), 0600);
+    EXPECT_EQ(modeOf(dir.path() + "/set.ini"), 0644);
+}
+
 TEST(BoundedFile, ReadsAtMostTheLimit)
 {
     QTemporaryDir dir;
