@@ -1,10 +1,10 @@
 #include "herd/SowCardWindow.h"
 
 #include "herd/CardStore.h"
-#include "herd/SowDirectory.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "ui/AdvancedGrid.h"
+#include "ui/ChangeNotices.h"
 #include "ui/DateBox.h"
 #include "ui/MessageBox.h"
 #include "ui/Printer.h"
@@ -355,7 +355,7 @@ void SowCardWindow::writeSowCard()
             // Another copy of the program deleted the card: trying again cannot help. The window
             // keeps what was typed; the directory drops the card.
             errorBox(QStringLiteral("该母猪卡已不存在（已被删除）！修改没有保存。"));
-            refreshSowDirectoryIfShown();
+            emit changeNotices().cardsChanged();
             // The refresh ends the directory's edit mode, but this window still shows the card that
             // is gone: a further click must say so again, not add it as a new card.
             programState().cardEditMode = 1;
@@ -367,7 +367,7 @@ void SowCardWindow::writeSowCard()
     }
 
     successBox(adding ? QStringLiteral("添加成功！") : QStringLiteral("修改成功！"));
-    refreshSowDirectoryIfShown();
+    emit changeNotices().cardsChanged();
     destroyWindow(this);
 }
 
