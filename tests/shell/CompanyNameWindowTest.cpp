@@ -3,6 +3,7 @@
 #include "SowfarmTest.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "shell/LocalFiles.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
