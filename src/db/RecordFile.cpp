@@ -103,11 +103,16 @@ bool RecordFile::create(const QString& fileName, const QVector<FieldSpec>& field
 {
     if (fileExists(fileName) || fields.isEmpty())
         return false;
+    // The file is its owner's alone from the moment it exists, whatever the umask.
+    QFile claim(fileName);
+    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    claim.close();
     bool created = false;
     {
         QString error;
-        const std::unique_ptr<EngineHandle> engine = openKeyedFile(fileName, QString(), MissingFile::Create, &error);
-        created = engine && restrictToOwner(fileName) && runStatement(engine->db(), createTableStatement(fields));
+        const std::unique_ptr<EngineHandle> engine = openKeyedFile(fileName, QString(), MissingFile::Refuse, &error);
+        created = engine && runStatement(engine->db(), createTableStatement(fields));
     }
     if (!created)
         QFile::remove(fileName);

@@ -236,9 +236,11 @@ TEST_F(PrintSettingsFileTest, TheFileIsReadableByItsOwnerOnly)
 {
     const mode_t previous = umask(022);
     const bool written = writePrintSettings(PrintSettings());
+    const bool created = createSettingsFile("created.dat", printSettingsFieldList());
     umask(previous);
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(written && created);
     EXPECT_EQ(fileMode("pv.dat"), 0600);
+    EXPECT_EQ(fileMode("created.dat"), 0600);
 }
 
 TEST_F(PrintSettingsFileTest, AnotherWorkingDirectoryHasItsOwnFile)
