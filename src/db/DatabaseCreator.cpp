@@ -76,15 +76,14 @@ bool createDatabase(const QString& path, const QString& databasePassword, const 
         return false;
     }
     // Claim the name first: this fails when the file exists, also when it appeared a moment ago.
+    // The herd is the farm's own: its file, and the log and shared-memory files the engine makes
+    // with the file's access rights, are readable by the owner only, from the moment it exists.
     QFile claim(path);
-    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         reportEngineFailure(QStringLiteral("%1: %2").arg(path, info.exists() ? QStringLiteral("the file exists already")
                                                                              : claim.errorString()));
         return false;
     }
-    // The herd is the farm's own: its file, and the log and shared-memory files the engine makes
-    // with the file's access rights, are readable by the owner only.
-    claim.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     claim.close();
 
     sqlite3* db = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <sqlcipher/sqlite3.h>
 
@@ -88,26 +89,48 @@ bool exportKeyedCopy(const QString& path, const QString& copy, const QString& pa
 RecordFile::RecordFile() = default;
 RecordFile::~RecordFile() = default;
 
+namespace {
+QString createTableStatement(const QVector<FieldSpec>& fields)
+{
+    QStringList columns;
+    for (const FieldSpec& field : fields)
+        columns.append((quoted(field.fieldName) + QLatin1Char(' ') + declaredType(field)).trimmed());
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QStringLiteral(", ")));
+}
+} // namespace
+
 bool RecordFile::create(const QString& fileName, const QVector<FieldSpec>& fields)
 {
     if (fileExists(fileName) || fields.isEmpty())
         return false;
-    QStringList columns;
-    for (const FieldSpec& field : fields)
-        columns.append((quoted(field.fieldName) + QLatin1Char(' ') + declaredType(field)).trimmed());
+    // The file is its owner's alone from the moment it exists, whatever the umask.
+    QFile claim(fileName);
+    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    claim.close();
     bool created = false;
     {
         QString error;
-        const std::unique_ptr<EngineHandle> engine = openKeyedFile(fileName, QString(), MissingFile::Create, &error);
-        created =
-            engine && restrictToOwner(fileName) &&
-            runStatement(
-                engine->db(),
-                QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QStringLiteral(", "))));
+        const std::unique_ptr<EngineHandle> engine = openKeyedFile(fileName, QString(), MissingFile::Refuse, &error);
+        created = engine && runStatement(engine->db(), createTableStatement(fields));
     }
     if (!created)
         QFile::remove(fileName);
     return created;
+}
+
+bool RecordFile::createKeyedIn(const QString& emptyFile, const QVector<FieldSpec>& fields, const QString& password)
+{
+    const QFileInfo info(emptyFile);
+    if (!info.isFile() || info.size() != 0 || fields.isEmpty() || password.isNull())
+        return false;
+    QString error;
+    const std::unique_ptr<EngineHandle> engine = openKeyedFile(emptyFile, password, MissingFile::Refuse, &error);
+    if (!engine) {
+        reportEngineFailure(error + QStringLiteral(" [") + emptyFile + QLatin1Char(']'));
+        return false;
+    }
+    return runStatement(engine->db(), createTableStatement(fields));
 }
 
 bool RecordFile::looksKeyed(const QString& fileName)
@@ -178,16 +201,16 @@ bool RecordFile::setPassword(const QString& password)
         const QByteArray key = password.toUtf8();
         return sqlite3_rekey(handle(), key.constData(), int(key.size())) == SQLITE_OK;
     }
-    // The keyed copy takes the file's place; the file is then opened anew, on the same record.
+    // The keyed copy takes the file's place; the file is then opened anew, on the same record. The
+    // copy is a temporary of the program's own beside the file, so nothing of another name is touched.
     const QString path = m_path;
-    const QString copy = path + QStringLiteral(".keyed");
     const qint64 current = m_currentRow;
     close();
-    QFile::remove(copy);
-    bool keyed = exportKeyedCopy(path, copy, password);
-    if (keyed)
-        keyed = restrictToOwner(copy) && replaceFileDurably(copy, path);
-    QFile::remove(copy);
+    bool keyed = false;
+    {
+        const TemporaryFileClaim copy(path);
+        keyed = copy.isValid() && exportKeyedCopy(path, copy.path(), password) && replaceFileDurably(copy.path(), path);
+    }
     if (!open(path, keyed ? password : QString()))
         return false;
     m_currentRow = current;

@@ -33,6 +33,10 @@ public:
     // Creates an empty, unkeyed file with these fields, readable by its owner only; true on
     // success. Refuses an existing file.
     static bool create(const QString& fileName, const QVector<FieldSpec>& fields);
+    // Makes the empty file that the caller has just made (a temporary it holds) a record file with
+    // these fields, keyed with the password from its first page on; the file keeps its access. False
+    // when the file is missing or holds anything, or could not be written.
+    static bool createKeyedIn(const QString& emptyFile, const QVector<FieldSpec>& fields, const QString& password);
 
     // Whether the file still looks like a keyed record file: a whole number of pages that does not
     // begin as a plain, unkeyed file of the engine. An empty file, one cut short or a plain one does

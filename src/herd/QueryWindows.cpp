@@ -1,6 +1,7 @@
 #include "herd/QueryWindows.h"
 
-#include "herd/SowDirectory.h"
+#include "herd/CardStore.h"
+#include "ui/ChangeNotices.h"
 #include "ui/DateBox.h"
 #include "ui/ProgramState.h"
 
@@ -95,7 +96,7 @@ void DirectoryQueryWindow::runQuery(int filterKind)
     ProgramState& state = programState();
     state.directoryFilter = filterKind;
     state.queryDate = m_dateBox->value();
-    refreshSowDirectoryIfShown();
+    emit changeNotices().directoryFilterChanged();
 }
 
 FarrowingQueryWindow::FarrowingQueryWindow(QWidget* parent)

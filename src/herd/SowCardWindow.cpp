@@ -1,9 +1,9 @@
 #include "herd/SowCardWindow.h"
 
 #include "herd/CardStore.h"
-#include "herd/SowDirectory.h"
 #include "platform/Text.h"
 #include "ui/AdvancedGrid.h"
+#include "ui/ChangeNotices.h"
 #include "ui/DateBox.h"
 #include "ui/MessageBox.h"
 #include "ui/Printer.h"
@@ -372,7 +372,7 @@ void SowCardWindow::writeSowCard()
         // Another copy of the program deleted the card: trying again cannot help. The window keeps
         // what was typed; the directory drops the card.
         errorBox(cardGone + QStringLiteral("修改没有保存。"));
-        refreshSowDirectoryIfShown();
+        emit changeNotices().cardsChanged();
         return;
     case SaveRefusal::NumberTaken:
         errorBox(QStringLiteral("该母猪卡号已存在!"));
@@ -393,7 +393,7 @@ void SowCardWindow::writeSowCard()
     // from the event loop, so that the window does not stay on screen while the herd is listed.
     destroyWindow(this);
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { refreshSowDirectoryIfShown(); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [] { emit changeNotices().cardsChanged(); }, Qt::QueuedConnection);
 }
 
 SowCardWindow* openCardForModification(int cardId)
@@ -416,7 +416,7 @@ SowCardWindow* openCardForModification(int cardId)
     if (!loaded->found()) {
         // Deleted by another copy of the program since the directory listed it.
         errorBox(cardGone);
-        refreshSowDirectoryIfShown();
+        emit changeNotices().cardsChanged();
         return nullptr;
     }
     return loadWindow<SowCardWindow>(WindowMode::Modal, std::move(*loaded));

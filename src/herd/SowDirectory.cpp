@@ -7,6 +7,7 @@
 #include "herd/SowCardWindow.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "ui/ChangeNotices.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
@@ -17,8 +18,6 @@
 #include <array>
 
 namespace {
-SowDirectory* liveDirectory = nullptr;
-
 // One of the two directory lists over the cards the card store read: rows `first` to
 // `first + count - 1` of them, numbered on from `first + 1`. The texts of a row are made when the
 // list paints it.
@@ -59,7 +58,9 @@ SowDirectory::SowDirectory(ReportListView* list1, ReportListView* list2, StatusB
                            const QList<QAction*>& viewEntries, QObject* parent)
     : QObject(parent), m_list1(list1), m_list2(list2), m_statusBar(statusBar), m_viewEntries(viewEntries)
 {
-    liveDirectory = this;
+    // A card saved or deleted, or a query chosen, in any window reloads the directory.
+    connect(&changeNotices(), &ChangeNotices::cardsChanged, this, &SowDirectory::refreshSowDirectory);
+    connect(&changeNotices(), &ChangeNotices::directoryFilterChanged, this, &SowDirectory::refreshSowDirectory);
     for (ReportListView* list : {m_list1, m_list2}) {
         list->addColumn(QStringLiteral("序号"), 0);
         list->addColumn(QStringLiteral("编号"), 100);
@@ -78,23 +79,6 @@ SowDirectory::SowDirectory(ReportListView* list1, ReportListView* list2, StatusB
         m_viewEntries[i]->setCheckable(true);
         connect(m_viewEntries[i], &QAction::triggered, this, handlers[static_cast<size_t>(i)]);
     }
-}
-
-SowDirectory::~SowDirectory()
-{
-    if (liveDirectory == this)
-        liveDirectory = nullptr;
-}
-
-SowDirectory* SowDirectory::instance()
-{
-    return liveDirectory;
-}
-
-void refreshSowDirectoryIfShown()
-{
-    if (SowDirectory* directory = SowDirectory::instance())
-        directory->refreshSowDirectory();
 }
 
 void SowDirectory::refreshSowDirectory()

@@ -25,10 +25,6 @@ public:
     // The "查看" entries, in menu order: 今天添加, 昨天添加, 本月添加, 今年添加, 所有卡号.
     SowDirectory(ReportListView* list1, ReportListView* list2, StatusBar* statusBar, const QList<QAction*>& viewEntries,
                  QObject* parent = nullptr);
-    ~SowDirectory() override;
-
-    // The live directory of the main window, or null.
-    static SowDirectory* instance();
 
     void refreshSowDirectory();
     // Spreads the cards read over the two lists and shows their total.
@@ -69,6 +65,3 @@ private:
     QList<QAction*> m_viewEntries;
     Connection m_connection;
 };
-
-// Reloads the directory under the filter in force (does nothing while no main window lives).
-void refreshSowDirectoryIfShown();

@@ -1,9 +1,12 @@
 #include "platform/DataProtection.h"
 
+#include "platform/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sodium.h>
+#include <sys/stat.h>
 
 namespace {
 const QByteArray magic("SFDP1:");
@@ -16,30 +19,38 @@ QString userKeyPath()
     return base + QStringLiteral("/sowfarm/user.key");
 }
 
-// The current user's key: made once, readable by that user alone.
+// The current user's key: made once, readable by that user alone. A key file that is not whole (a
+// write cut short by a full disk or a kill left it shorter) can unseal nothing and is made anew;
+// one that cannot be read is left as it is.
 std::optional<QByteArray> userKey(bool create)
 {
     if (sodium_init() < 0)
         return std::nullopt;
     const QString path = userKeyPath();
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray key = file.readAll();
+    QByteArray key;
+    switch (readBoundedFile(path, crypto_secretbox_KEYBYTES, key)) {
+    case BoundedRead::Whole:
         if (key.size() == crypto_secretbox_KEYBYTES)
             return key;
-        return std::nullopt;
+        break;
+    case BoundedRead::TooLarge:
+        break;
+    case BoundedRead::Unreadable:
+        if (QFileInfo::exists(path))
+            return std::nullopt;
+        break;
     }
     if (!create)
         return std::nullopt;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QByteArray key(crypto_secretbox_KEYBYTES, '\0');
+    // The folder is the program's own: its owner's alone, as the key in it.
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    key = QByteArray(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), static_cast<size_t>(key.size()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Written whole or not at all, so that a key never exists that differs from the one that sealed.
+    if (!writeWholeFile(path, key, FileAccess::OwnerOnly))
         return std::nullopt;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(key) != key.size())
-        return std::nullopt;
-    file.close();
     return key;
 }
 } // namespace

@@ -54,21 +54,38 @@ mode_t modeFor(const QString& path)
     return 0666 & ~mask;
 }
 
+// A temporary of the program's own is named "." + the target's name + ".sowfarm-" + six letters or
+// digits: hidden, and with a marker nobody puts in a name of their own copy. Nothing else beside a
+// target is ever taken for a leftover.
+const QString temporaryMarker = QStringLiteral(".sowfarm-");
+
 QString temporaryPattern(const QString& target)
 {
-    return QRegularExpression::escape(QFileInfo(target).fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}");
+    return QStringLiteral("\\.") + QRegularExpression::escape(QFileInfo(target).fileName()) +
+           QRegularExpression::escape(temporaryMarker) + QStringLiteral("[A-Za-z0-9]{6}");
 }
 
-// Removes the temporary and every file named after it.
+// What the engine makes beside a database file it writes: the temporary's own journal, log and
+// shared memory.
+const QStringList companionSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+// Removes the temporary and the engine's files beside it.
 void removeTemporaryAndItsFiles(const QDir& folder, const QString& temporaryName)
 {
-    const QRegularExpression belongs(QStringLiteral("^") + QRegularExpression::escape(temporaryName) +
-                                     QStringLiteral("[-.].*$"));
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (belongs.match(name).hasMatch())
-            QFile::remove(folder.filePath(name));
-    }
+    for (const QString& suffix : companionSuffixes)
+        QFile::remove(folder.filePath(temporaryName + suffix));
     QFile::remove(folder.filePath(temporaryName));
+}
+
+// Renames the synced file over the target and syncs the folder.
+bool renameInPlace(const QString& from, const QString& to)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    // The rename is on the disk once the folder is; a folder that cannot be synced (some network
+    // file systems) still holds the new file.
+    syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
 }
 } // namespace
 
@@ -138,26 +155,22 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, FileAccess acc
         return false;
     const int fd = temporary.handle();
     const mode_t mode = access == FileAccess::OwnerOnly ? mode_t(0600) : modeFor(path);
+    // One sync of the temporary, on the descriptor the bytes were written through.
     if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
         return false;
-    return replaceFileDurably(temporary.path(), path);
+    return renameInPlace(temporary.path(), path);
 }
 
 bool replaceFileDurably(const QString& from, const QString& to)
 {
-    if (!syncPath(from, O_RDONLY))
-        return false;
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return false;
-    // The rename is on the disk once the folder is; a folder that cannot be synced (some network
-    // file systems) still holds the new file.
-    syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
-    return true;
+    return syncPath(from, O_RDONLY) && renameInPlace(from, to);
 }
 
 TemporaryFileClaim::TemporaryFileClaim(const QString& target)
 {
-    QByteArray pattern = QFile::encodeName(QFileInfo(target).absoluteFilePath()) + ".XXXXXX";
+    const QFileInfo info(target);
+    QByteArray pattern = QFile::encodeName(
+        info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + temporaryMarker + QStringLiteral("XXXXXX")));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return;
@@ -184,11 +197,14 @@ TemporaryFileClaim::~TemporaryFileClaim()
 
 void removeLeftoverTemporaries(const QString& target)
 {
-    const QFileInfo info(target);
-    const QDir folder = info.absoluteDir();
+    const QDir folder = QFileInfo(target).absoluteDir();
     const QString pattern = temporaryPattern(target);
+    QStringList suffixes;
+    for (const QString& suffix : companionSuffixes)
+        suffixes.append(QRegularExpression::escape(suffix));
     const QRegularExpression temporaryName(QStringLiteral("^") + pattern + QStringLiteral("$"));
-    const QRegularExpression namedAfter(QStringLiteral("^(") + pattern + QStringLiteral(")[-.].*$"));
+    const QRegularExpression companionName(QStringLiteral("^(") + pattern + QStringLiteral(")(") +
+                                           suffixes.join(QLatin1Char('|')) + QStringLiteral(")$"));
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         if (temporaryName.match(name).hasMatch()) {
@@ -199,7 +215,7 @@ void removeLeftoverTemporaries(const QString& target)
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
                 removeTemporaryAndItsFiles(folder, name);
             ::close(fd);
-        } else if (const QRegularExpressionMatch match = namedAfter.match(name);
+        } else if (const QRegularExpressionMatch match = companionName.match(name);
                    match.hasMatch() && !names.contains(match.captured(1))) {
             // Its temporary is gone already.
             QFile::remove(folder.filePath(name));
@@ -214,6 +230,5 @@ bool restrictToOwner(const QString& path)
 
 void setUpFileSafety()
 {
-    umask(S_IRWXG | S_IRWXO);
     std::signal(SIGXFSZ, SIG_IGN);
 }

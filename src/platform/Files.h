@@ -32,10 +32,11 @@ BoundedRead readBoundedFile(const QString& path, qint64 limit, QByteArray& bytes
 // one. False (with `from` still there) when the sync or the rename failed.
 bool replaceFileDurably(const QString& from, const QString& to);
 
-// A temporary file beside `target`, named after it with "." and six letters or digits, that one
-// writer holds from creation until this object ends. Files named after the temporary (its engine
-// journals, "<temporary>.<anything>") belong to it; all are removed at the end, unless the temporary
-// was renamed into place meanwhile.
+// A temporary file beside `target`, created readable and writable by its owner only and held by one
+// writer from creation until this object ends. Its name is hidden and carries a fixed marker, so
+// that no file a person names can look like it: ".db.mdb.sowfarm-Ab12Cd" for "db.mdb". The engine's
+// files beside it ("<temporary>-journal", "-wal", "-shm") belong to it; all are removed at the end
+// (the temporary itself only when it was not renamed into place meanwhile).
 class TemporaryFileClaim
 {
 public:
@@ -54,14 +55,17 @@ private:
     int m_fd = -1;
 };
 
-// Removes what a write of `target` cut short by a kill or a power cut left beside it: temporaries
-// that no running writer holds, and the files named after them. Never touches `target` itself.
+// Removes what a write of `target` cut short by a kill or a power cut left beside it: temporaries of
+// exactly the form above that no running writer holds, and their engine files. Never touches
+// `target` itself nor any other name.
 void removeLeftoverTemporaries(const QString& target);
 
 // Makes a file readable and writable by its owner alone; false when that could not be set.
 bool restrictToOwner(const QString& path);
 
-// Run once at the start of each program of the project: every file it creates is readable by its
-// owner only, and a write beyond the process's file-size limit fails as an ordinary write error
-// that the save reports, instead of ending the program.
+// Run once at the start of each program of the project: a write beyond the process's file-size
+// limit fails as an ordinary write error that the save reports, instead of ending the program. The
+// process keeps the user's umask, so that what the user makes (a printed PDF, a program started
+// from the menu) gets the user's access; the program's own files set their owner-only access
+// themselves when they are created.
 void setUpFileSafety();

@@ -159,23 +159,23 @@ bool storeRecord(RecordFile& file, const PrintSettings& s)
     return save.commit();
 }
 
-// Makes the file anew: created, keyed and filled under a temporary name beside it, and renamed into
-// place only when whole, so a kill at any moment leaves the file as it was or the whole new one.
+// Makes the file anew: created, keyed and filled in a temporary beside it, and renamed into place
+// only when whole, so a kill at any moment leaves the file as it was or the whole new one. The
+// temporary is keyed from its first page on: no moment of the save leaves the options unkeyed.
 bool makeAnew(const QString& target, const QString& password, const PrintSettings& s)
 {
     const TemporaryFileClaim temporary(target);
     if (!temporary.isValid())
         return false;
-    const QString work = temporary.path() + QStringLiteral(".new");
     {
         RecordFile file;
-        if (!createSettingsFile(work, printSettingsFieldList()) || !file.open(work) || !file.setPassword(password) ||
-            !storeRecord(file, s))
+        if (!RecordFile::createKeyedIn(temporary.path(), parseFieldList(printSettingsFieldList()), password) ||
+            !file.open(temporary.path(), password) || !storeRecord(file, s))
             return false;
     }
     // The journal of a file that is replaced would be played back into the new one.
     QFile::remove(target + QStringLiteral("-journal"));
-    return replaceFileDurably(work, target);
+    return replaceFileDurably(temporary.path(), target);
 }
 } // namespace
 

@@ -3,9 +3,9 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "sales/PigSale.h"
-#include "sales/PigSalesWindow.h"
 #include "sales/SaleArithmetic.h"
 #include "sales/SaleStore.h"
+#include "ui/ChangeNotices.h"
 #include "ui/DateBox.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
@@ -266,7 +266,7 @@ void PigSaleEntryWindow::savePigSale()
         return;
     }
     successBox(QStringLiteral("添加成功!"));
-    reloadPigSalesIfOpen();
+    emit changeNotices().salesChanged();
     destroyWindow(this);
 }
 

@@ -9,6 +9,7 @@
 #include "sales/PigSaleEntryWindow.h"
 #include "sales/SaleStore.h"
 #include "ui/BusyWork.h"
+#include "ui/ChangeNotices.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
@@ -56,6 +57,8 @@ PigSalesWindow::PigSalesWindow(QWidget* parent)
     connect(m_list, &ReportListView::itemRightClicked, this, &PigSalesWindow::showPigSalesMenu);
     connect(modify, &QAction::triggered, this, &PigSalesWindow::modifySelectedPigSale);
     connect(remove, &QAction::triggered, this, &PigSalesWindow::confirmDeletePigSales);
+    // A sale stored in its entry window reloads the list.
+    connect(&changeNotices(), &ChangeNotices::salesChanged, this, &PigSalesWindow::reloadPigSales);
 }
 
 PigSalesWindow::~PigSalesWindow()
@@ -71,12 +74,6 @@ void PigSalesWindow::initPigSalesWindow()
 {
     m_list->setRowHeight(22);
     reloadPigSales();
-}
-
-void reloadPigSalesIfOpen()
-{
-    if (PigSalesWindow* window = findWindow<PigSalesWindow>())
-        window->reloadPigSales();
 }
 
 void PigSalesWindow::reloadPigSales()

@@ -50,6 +50,3 @@ private:
     QMenu* m_menu;
     Connection m_connection;
 };
-
-// Reloads the live ledger (does nothing while none is open).
-void reloadPigSalesIfOpen();

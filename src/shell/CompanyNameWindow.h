@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -28,11 +27,6 @@ private:
     QLineEdit* m_nameEdit;
     QPushButton* m_saveButton;
 };
-
-// The company name that set.ini holds; nothing when there is no file or it cannot be read. A file
-// longer than a name can be (the edit box holds 32,767 characters) is damaged: it is not read beyond
-// that, gives nothing as well, and is said once on stderr.
-std::optional<QString> storedCompanyName();
 
 // The main window's "公司名称设置".
 void openCompanyNameSetting();

@@ -1,16 +1,14 @@
 #include "shell/LoginWindow.h"
 
 #include "db/Recordset.h"
-#include "platform/DataProtection.h"
 #include "platform/Files.h"
-#include "platform/PasswordHash.h"
-#include "platform/Text.h"
 #include "shell/AdminStore.h"
-#include "shell/CompanyNameWindow.h"
+#include "shell/LocalFiles.h"
 #include "shell/MainWindow.h"
 #include "shell/Skins.h"
 #include "shell/Version.h"
 #include "ui/BusyWork.h"
+#include "ui/ChangeNotices.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 
@@ -20,30 +18,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <utility>
-
-namespace {
-// The remembered password: the protected form, or the plain GBK text of an older file.
-QString readRememberedPassword(const QString& path)
-{
-    const QByteArray bytes = readWholeFile(path).value_or(QByteArray());
-    if (bytes.isEmpty())
-        return QString();
-    if (isProtected(bytes))
-        return QString::fromUtf8(unprotectForUser(bytes).value_or(QByteArray()));
-    return decodeGbk(bytes);
-}
-
-// Remembers the password for the next start; an empty password leaves an empty file. A failed write
-// is not reported: the next start simply offers no password. A password that could not be sealed
-// is not remembered at all, never in the clear.
-void writeRememberedPassword(const QString& path, const QString& password)
-{
-    std::optional<QByteArray> sealed;
-    if (!password.isEmpty())
-        sealed = protectForUser(password.toUtf8());
-    writeWholeFile(path, sealed.value_or(QByteArray()), FileAccess::OwnerOnly);
-}
-} // namespace
 
 LoginWindow::LoginWindow(QWidget* parent)
     : QWidget(parent), m_passwordLabel(new QLabel(QStringLiteral("用户密码："), this)),
@@ -65,6 +39,8 @@ LoginWindow::LoginWindow(QWidget* parent)
     // Enter in the password box signs in as the button does.
     connect(m_passwordEdit, &QLineEdit::returnPressed, this, &LoginWindow::onSignInClicked);
     connect(m_rememberBox, &QCheckBox::clicked, this, &LoginWindow::onRememberPasswordClicked);
+    // The main window's creation ends the sign-in window.
+    connect(&changeNotices(), &ChangeNotices::signedIn, this, [this] { destroyWindow(this); });
 }
 
 void LoginWindow::onLoginWindowCreated()
@@ -123,10 +99,15 @@ void LoginWindow::onSignInClicked()
             // The box may have been ticked before the password was typed: what is remembered is the
             // password that signed in.
             if (m_rememberBox->isChecked())
-                writeRememberedPassword(programState().rememberedPasswordPath, typed);
+                m_rememberFailed = !writeRememberedPassword(programState().rememberedPasswordPath, typed);
             loadWindow<MainWindow>(WindowMode::Modeless);
-            return;
         }
+    }
+    if (matched && *matched) {
+        // The sign-in goes on; the user learns that the next start will not fill the password in.
+        if (m_rememberFailed)
+            errorBox(QStringLiteral("记住密码没有保存成功。"));
+        return;
     }
     if (!matched) {
         // The password could not be checked: that is not a wrong password.
@@ -139,5 +120,6 @@ void LoginWindow::onSignInClicked()
 void LoginWindow::onRememberPasswordClicked()
 {
     const QString path = programState().rememberedPasswordPath;
-    writeRememberedPassword(path, m_rememberBox->isChecked() ? m_passwordEdit->text() : QString());
+    // A failed write is said after the sign-in, which the user is about to do.
+    m_rememberFailed = !writeRememberedPassword(path, m_rememberBox->isChecked() ? m_passwordEdit->text() : QString());
 }

@@ -30,6 +30,8 @@ private:
     // Opens the database once: after the window is first painted, or at the first sign-in.
     void openSignInDatabase();
     bool m_databasePending = false;
+    // The last write of the remembered-password file failed.
+    bool m_rememberFailed = false;
 
     QLabel* m_passwordLabel;
     QLineEdit* m_passwordEdit;

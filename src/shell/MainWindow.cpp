@@ -11,8 +11,9 @@
 #include "shell/CompanyNameWindow.h"
 #include "shell/DatabaseBackup.h"
 #include "shell/HelpAndTools.h"
-#include "shell/LoginWindow.h"
+#include "shell/LocalFiles.h"
 #include "shell/ProgramIcon.h"
+#include "ui/ChangeNotices.h"
 #include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
 #include "ui/StatusBar.h"
@@ -232,7 +233,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::onMainWindowCreated()
 {
-    destroyWindow(findWindow<LoginWindow>());
+    emit changeNotices().signedIn();
     ProgramState& state = programState();
     if (const std::optional<QString> name = storedCompanyName())
         state.companyName = *name;
@@ -245,6 +246,8 @@ void MainWindow::onMainWindowCreated()
         m_trayIcon->show();
     }
     applyCompanyName();
+    // "公司名称设置" renames the window at once.
+    connect(&changeNotices(), &ChangeNotices::companyNameChanged, this, &MainWindow::applyCompanyName);
 
     m_directory->markViewEntry(AllCards);
     m_directory->refreshSowDirectory();

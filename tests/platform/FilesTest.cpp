@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "FilesBeside.h"
 #include "SmallFilesystem.h"
 
 #include <QDir>
@@ -69,29 +70,77 @@ TEST(WholeFile, RewriteKeepsOrRestrictsTheAccess)
     EXPECT_EQ(readWholeFile(path), QByteArray("c"));
 }
 
-// What a write cut short left beside its file goes at the next write to that place; a temporary
-// that a running writer holds, the file itself and names that only look alike stay.
-TEST(WholeFile, TheNextWriteRemovesWhatAnInterruptedOneLeft)
+// A write removes only what a write of its own that was cut short left beside its file: a temporary
+// of the program's hidden, marked form, and the engine's files of it. The copies a person keeps there
+// under names of their own stay byte for byte, whichever file beside them is written, and so does a
+// temporary that a running writer holds.
+TEST(WholeFile, AWriteRemovesOnlyWhatTheProgramLeft)
 {
     QTemporaryDir dir;
-    const QString target = dir.path() + "/backup.mdb";
-    for (const char* name :
-         {"backup.mdb", "backup.mdb.Ab12Cd", "backup.mdb.Ab12Cd-journal", "backup.mdb.Zz9Yx8-journal",
-          "backup.mdb.Zz9Yx8.new", "backup.mdb.notmine", "backup.mdb.Ab12C", "other.mdb.Ab12Cd"}) {
-        QFile file(dir.path() + "/" + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-    }
-    const TemporaryFileClaim running(target);
+    const QString setIni = dir.path() + "/set.ini";
+    const QString dbDat = dir.path() + "/db.dat";
+    ASSERT_TRUE(writeWholeFile(setIni, "old name"));
+    ASSERT_TRUE(writeWholeFile(dbDat, "old password", FileAccess::OwnerOnly));
+    const FilesBeside besideSetIni(setIni);
+    const FilesBeside besideDbDat(dbDat);
+    const QStringList leftovers = besideSetIni.plantLeftovers() + besideDbDat.plantLeftovers();
+    const TemporaryFileClaim running(dbDat);
     ASSERT_TRUE(running.isValid());
     const QString runningName = QFileInfo(running.path()).fileName();
+    EXPECT_TRUE(runningName.startsWith(".db.dat.sowfarm-")) << runningName.toStdString();
+    EXPECT_EQ(modeOf(running.path()), 0600);
     ASSERT_TRUE(QFile(running.path() + "-journal").open(QIODevice::WriteOnly));
 
-    removeLeftoverTemporaries(target);
-    QStringList expected{"backup.mdb",       "backup.mdb.Ab12C", "backup.mdb.notmine",
-                         "other.mdb.Ab12Cd", runningName,        runningName + "-journal"};
+    ASSERT_TRUE(writeWholeFile(setIni, "new name"));
+    ASSERT_TRUE(writeWholeFile(dbDat, "new password", FileAccess::OwnerOnly));
+
+    EXPECT_EQ(readWholeFile(setIni), QByteArray("new name"));
+    EXPECT_EQ(readWholeFile(dbDat), QByteArray("new password"));
+    EXPECT_EQ(besideSetIni.lostUserCopies(), QStringList());
+    EXPECT_EQ(besideDbDat.lostUserCopies(), QStringList());
+    EXPECT_EQ(besideSetIni.present(leftovers), QStringList());
+    QStringList expected = QStringList{"db.dat", "set.ini", runningName, runningName + "-journal"} +
+                           besideSetIni.userNames() + besideDbDat.userNames();
     expected.sort();
     EXPECT_EQ(filesIn(dir.path()), expected);
+}
+
+// A writer that ends takes its temporary and the engine's files of it along, and nothing else.
+TEST(WholeFile, AnEndedClaimTakesOnlyItsOwnFiles)
+{
+    QTemporaryDir dir;
+    const QString target = dir.path() + "/pv.dat";
+    const FilesBeside beside(target);
+    {
+        const TemporaryFileClaim claim(target);
+        ASSERT_TRUE(claim.isValid());
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            ASSERT_TRUE(QFile(claim.path() + suffix).open(QIODevice::WriteOnly));
+    }
+    QStringList expected = beside.userNames();
+    expected.sort();
+    EXPECT_EQ(filesIn(dir.path()), expected);
+    EXPECT_EQ(beside.lostUserCopies(), QStringList());
+}
+
+// The program keeps the user's umask for what the user makes; its own files set their owner-only
+// access themselves, whatever the umask: a temporary, an owner-only file, and an ordinary file new
+// or rewritten.
+TEST(FileAccess, OwnFilesAreOwnerOnlyUnderTheUsersUmask)
+{
+    QTemporaryDir dir;
+    const mode_t previous = umask(022);
+    setUpFileSafety();
+    const mode_t kept = umask(022);
+    const TemporaryFileClaim temporary(dir.path() + "/pv.dat");
+    const bool ownerOnlyWritten = writeWholeFile(dir.path() + "/db.dat", "sealed", FileAccess::OwnerOnly);
+    const bool defaultWritten = writeWholeFile(dir.path() + "/set.ini", "name");
+    umask(previous);
+    EXPECT_EQ(kept, mode_t(022));
+    ASSERT_TRUE(temporary.isValid() && ownerOnlyWritten && defaultWritten);
+    EXPECT_EQ(modeOf(temporary.path()), 0600);
+    EXPECT_EQ(modeOf(dir.path() + "/db.dat"), 0600);
+    EXPECT_EQ(modeOf(dir.path() + "/set.ini"), 0644);
 }
 
 TEST(BoundedFile, ReadsAtMostTheLimit)

@@ -1,4 +1,5 @@
 #include "report/PrintSettingsFile.h"
+#include "FilesBeside.h"
 #include "KillTest.h"
 #include "SowfarmTest.h"
 #include "db/EngineHandle.h"
@@ -235,9 +236,11 @@ TEST_F(PrintSettingsFileTest, TheFileIsReadableByItsOwnerOnly)
 {
     const mode_t previous = umask(022);
     const bool written = writePrintSettings(PrintSettings());
+    const bool created = createSettingsFile("created.dat", printSettingsFieldList());
     umask(previous);
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(written && created);
     EXPECT_EQ(fileMode("pv.dat"), 0600);
+    EXPECT_EQ(fileMode("created.dat"), 0600);
 }
 
 TEST_F(PrintSettingsFileTest, AnotherWorkingDirectoryHasItsOwnFile)
@@ -295,24 +298,29 @@ TEST_F(PrintSettingsFileTest, AnEmptyCutOrUnkeyedFileIsDamagedAndMadeAnew)
     }
 }
 
-// What a save cut short left beside the file (its temporary and the journals named after it) goes
-// at the next save; a temporary that a running save holds, and other files, stay.
-TEST_F(PrintSettingsFileTest, TheNextSaveRemovesWhatAnInterruptedSaveLeft)
+// What a save cut short left beside the file (its temporary and the engine's files of it) goes at the
+// next save; a temporary that a running save holds, and the copies a person keeps beside the file
+// under names of their own, stay byte for byte: through the first save, a later one and one that
+// makes a damaged file anew.
+TEST_F(PrintSettingsFileTest, TheNextSaveRemovesOnlyWhatAnInterruptedSaveLeft)
 {
-    for (const char* name : {"pv.dat.Ab12Cd", "pv.dat.Ab12Cd.new", "pv.dat.Ab12Cd.new-journal",
-                             "pv.dat.Ab12Cd.new.keyed-journal", "pv.dat.Zz9Yx8.new", "pv.dat.notmine", "pv.dat.txt"}) {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-    }
+    const FilesBeside beside(runDir() + "/pv.dat");
     const TemporaryFileClaim running(runDir() + "/pv.dat");
     ASSERT_TRUE(running.isValid());
     const QString runningName = QFileInfo(running.path()).fileName();
-
-    ASSERT_TRUE(writePrintSettings(PrintSettings()));
-    QStringList expected{"pv.dat", "pv.dat.notmine", "pv.dat.txt", runningName};
-    expected.sort();
-    EXPECT_EQ(filesBesideTheSettings(), expected);
+    const std::function<void()> damages[] = {[] {}, [] {}, [] { damagePrintSettingsFile(); }};
+    for (const auto& damage : damages) {
+        damage();
+        const QStringList leftovers = beside.plantLeftovers();
+        ASSERT_TRUE(writePrintSettings(PrintSettings()));
+        EXPECT_EQ(beside.present(leftovers), QStringList());
+        EXPECT_EQ(beside.lostUserCopies(), QStringList());
+        QStringList expected = QStringList{"pv.dat", runningName} + beside.userNames();
+        expected.sort();
+        EXPECT_EQ(filesBesideTheSettings(), expected);
+    }
+    PrintSettings loaded;
+    EXPECT_EQ(readPrintSettings(loaded), SettingsLoad::Loaded);
 }
 
 // A kill at any moment of the first save leaves no file or a whole one, never a file that every

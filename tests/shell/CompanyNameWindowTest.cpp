@@ -1,12 +1,15 @@
 #include "shell/CompanyNameWindow.h"
+#include "FilesBeside.h"
 #include "SmallFilesystem.h"
 #include "SowfarmTest.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "shell/LocalFiles.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "ui/ProgramState.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -175,4 +178,27 @@ TEST_F(CompanyNameWindowTest, ASetIniLongerThanANameGivesTheDefaultName)
         processEvents();
         programState().companyName.clear();
     }
+}
+
+// Storing the name and remembering the password leave the copies a farm keeps beside set.ini and
+// db.dat under names of their own byte for byte; what a killed save of the program's own left goes.
+TEST_F(CompanyNameWindowTest, SavesTouchNoCopyOfTheUsersBesideTheirFiles)
+{
+    const QString dbDat = runDir() + "/quoril/db.dat";
+    const FilesBeside besideSetIni(companyFile());
+    const FilesBeside besideDbDat(dbDat);
+    const QStringList setIniLeftovers = besideSetIni.plantLeftovers();
+    const QStringList dbDatLeftovers = besideDbDat.plantLeftovers();
+
+    store(loadWindow<CompanyNameWindow>(WindowMode::Modal), "岑家猪场");
+    LoginWindow* login = loadWindow<LoginWindow>(WindowMode::Modeless);
+    login->findChild<QLineEdit*>("编辑框1")->setText("密码");
+    QTest::mouseClick(login->findChild<QCheckBox*>("选择框1"), Qt::LeftButton);
+
+    EXPECT_EQ(storedCompanyName(), std::optional<QString>("岑家猪场"));
+    EXPECT_EQ(readRememberedPassword(dbDat), "密码");
+    EXPECT_EQ(besideSetIni.lostUserCopies(), QStringList());
+    EXPECT_EQ(besideDbDat.lostUserCopies(), QStringList());
+    EXPECT_EQ(besideSetIni.present(setIniLeftovers), QStringList());
+    EXPECT_EQ(besideDbDat.present(dbDatLeftovers), QStringList());
 }

@@ -1,5 +1,7 @@
 #include "shell/DatabaseBackup.h"
+#include "FilesBeside.h"
 #include "SowfarmTest.h"
+#include "db/DatabaseCopy.h"
 #include "db/Recordset.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
@@ -51,8 +53,8 @@ TEST_F(DatabaseBackupTest, CopyHoldsEveryCommittedChangeAndOpensWithThePassword)
     const QString target = folder + "/猪场.mdb";
     ASSERT_TRUE(writeWholeFile(target, "an older file"));
     // What a backup to this place that was killed half way left goes as well.
-    ASSERT_TRUE(writeWholeFile(target + ".Ab12Cd", "half a copy"));
-    ASSERT_TRUE(writeWholeFile(target + ".Ab12Cd-journal", "its journal"));
+    ASSERT_TRUE(writeWholeFile(folder + "/.猪场.mdb.sowfarm-Ab12Cd", "half a copy"));
+    ASSERT_TRUE(writeWholeFile(folder + "/.猪场.mdb.sowfarm-Ab12Cd-journal", "its journal"));
     saveFileAnswers = {target};
     onBackupSelected();
 
@@ -94,7 +96,6 @@ TEST_F(DatabaseBackupTest, FailedCopySaysSoAndLeavesNothing)
     QVector<Case> cases{
         {"a folder in the way", folder + "/taken.mdb"},
         {"a missing folder", folder + "/missing/db.mdb"},
-        {"the database itself", databaseFilePath()},
     };
     if (geteuid() != 0) // the superuser writes into a read-only folder all the same
         cases.append({"a read-only folder", folder + "/locked/db.mdb"});
@@ -146,4 +147,113 @@ TEST_F(DatabaseBackupTest, CopyIsReadableByItsOwnerOnly)
     umask(previous);
     EXPECT_EQ(boxTexts(), QStringList{"数据库备份成功！"});
     EXPECT_EQ(fileMode(target), 0600);
+}
+
+// The copies a farm keeps beside its backup under names of its own stay byte for byte through a
+// backup to that place; what a killed backup of the program's own left there goes.
+TEST_F(DatabaseBackupTest, BackupTouchesNoCopyOfTheUsersBesideIt)
+{
+    exec("insert into dolmarvent_kp (母猪卡号) values ('A-1')");
+    const QString target = runDir() + "/backups/db.mdb";
+    const FilesBeside beside(target);
+    const QStringList leftovers = beside.plantLeftovers();
+    ASSERT_TRUE(writeWholeFile(target, "last week's backup"));
+    saveFileAnswers = {target};
+    backupDatabase();
+    EXPECT_EQ(boxTexts(), QStringList{"数据库备份成功！"});
+    EXPECT_EQ(beside.lostUserCopies(), QStringList());
+    EXPECT_EQ(beside.present(leftovers), QStringList());
+    QStringList expected = QStringList{"db.mdb"} + beside.userNames();
+    expected.sort();
+    EXPECT_EQ(filesIn(runDir() + "/backups"), expected);
+    EXPECT_EQ(cardNumbersIn(target, settings().databasePassword), QStringList{"A-1"});
+}
+
+// A backup onto the database's own file, its log, shared memory or journal, by any path to them, is
+// refused before anything is written: the database and its files stay as they were.
+TEST_F(DatabaseBackupTest, BackupOntoTheDatabasesOwnFilesIsRefused)
+{
+    exec("insert into dolmarvent_kp (母猪卡号) values ('A-1')");
+    const QString data = runDir() + "/quoril";
+    ASSERT_TRUE(QFileInfo::exists(databaseFilePath() + "-wal"));
+    const QString elsewhere = runDir() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(databaseFilePath(), elsewhere + "/link.mdb"));
+    ASSERT_TRUE(QFile::link(databaseFilePath() + "-journal", elsewhere + "/journal-link.mdb"));
+    ASSERT_TRUE(QFile::link(data, elsewhere + "/data"));
+    ASSERT_EQ(::link(QFile::encodeName(databaseFilePath()).constData(),
+                     QFile::encodeName(elsewhere + "/hard.mdb").constData()),
+              0);
+    const QStringList targets{
+        databaseFilePath(),
+        databaseFilePath() + "-wal",
+        databaseFilePath() + "-shm",
+        databaseFilePath() + "-journal", // made only while the engine writes
+        data + "/../quoril/./db.mdb-wal",
+        elsewhere + "/link.mdb",
+        elsewhere + "/journal-link.mdb",
+        elsewhere + "/data/db.mdb-shm",
+        elsewhere + "/data/db.mdb-journal",
+        elsewhere + "/hard.mdb",
+    };
+    const QStringList dataBefore = filesIn(data);
+    const QStringList elsewhereBefore = filesIn(elsewhere);
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_TRUE(isDatabaseOwnFile(databaseFilePath(), target));
+        boxes.clear();
+        saveFileAnswers = {target};
+        backupDatabase();
+        EXPECT_EQ(boxTexts(), QStringList{"不能备份到数据库自己的文件，请另选位置。"});
+        EXPECT_EQ(boxes.value(0).title, "错误");
+        EXPECT_EQ(filesIn(data), dataBefore);
+        EXPECT_EQ(filesIn(elsewhere), elsewhereBefore);
+    }
+    EXPECT_TRUE(QFileInfo(elsewhere + "/link.mdb").isSymLink());
+    EXPECT_TRUE(QFileInfo(elsewhere + "/journal-link.mdb").isSymLink());
+    Connection::dropIdleEngineHandles();
+    EXPECT_EQ(cardNumbersIn(databaseFilePath(), settings().databasePassword), QStringList{"A-1"});
+    // Names beside the database that are not its own files are ordinary targets.
+    for (const QString& other : {databaseFilePath() + ".bak", data + "/db.mdb-wal.mdb", elsewhere + "/db.mdb"})
+        EXPECT_FALSE(isDatabaseOwnFile(databaseFilePath(), other)) << other.toStdString();
+}
+
+// A large herd goes over in steps, each reported with the pages done of the whole; a stop asked for
+// by the progress (取消) leaves the old file at the target as it was and nothing beside it.
+TEST_F(DatabaseBackupTest, CopyReportsItsStepsAndStopsWhenAsked)
+{
+    // About 3 MB: several steps of the copy.
+    exec("insert into dolmarvent_kp (母猪卡号, 品种) values ('big', hex(randomblob(1500000)))");
+    Connection source;
+    ASSERT_TRUE(source.openHerdDatabase());
+    const QString folder = runDir() + "/backups";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/db.mdb";
+
+    QVector<std::pair<qint64, qint64>> steps;
+    EXPECT_EQ(copyDatabase(source, target, settings().databasePassword,
+                           [&steps](qint64 done, qint64 total) {
+                               steps.append({done, total});
+                               return true;
+                           }),
+              CopyResult::Copied);
+    ASSERT_GE(steps.size(), 2);
+    for (int i = 0; i < steps.size(); ++i) {
+        EXPECT_GT(steps[i].second, 2048);
+        EXPECT_LT(steps[i].first, steps[i].second);
+        if (i > 0) {
+            EXPECT_GT(steps[i].first, steps[i - 1].first);
+        }
+    }
+    EXPECT_EQ(cardNumbersIn(target, settings().databasePassword), QStringList{"big"});
+    Connection::dropIdleEngineHandles();
+
+    ASSERT_TRUE(writeWholeFile(target, "the user's older file"));
+    int calls = 0;
+    EXPECT_EQ(
+        copyDatabase(source, target, settings().databasePassword, [&calls](qint64, qint64) { return ++calls < 2; }),
+        CopyResult::Cancelled);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(readWholeFile(target), QByteArray("the user's older file"));
+    EXPECT_EQ(filesIn(folder), QStringList{"db.mdb"});
 }

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+#include <sys/stat.h>
 
 // Receives the addresses the program hands to the desktop instead of a browser.
 class UrlCatcher : public QObject
@@ -104,6 +105,19 @@ TEST_F(HelpAndToolsTest, WebSiteAndProgramsStartFromTheSettings)
     runCalculator();
     runNotepad();
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+// A program started from the menu works with the user's own umask, not with one of the program's:
+// what it saves is the user's to share as the user's files are.
+TEST_F(HelpAndToolsTest, ProgramsStartedFromTheMenuGetTheUsersUmask)
+{
+    const mode_t previous = umask(022);
+    setUpFileSafety();
+    runCalculator();
+    const bool started = appears(runDir() + "/calc started");
+    umask(previous);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(fileMode(runDir() + "/calc started"), 0644);
 }
 
 // The entries of "设置", "工具" and "帮助" are enabled and reach their handlers.

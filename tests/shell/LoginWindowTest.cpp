@@ -1,4 +1,5 @@
 #include "shell/LoginWindow.h"
+#include "SmallFilesystem.h"
 #include "SowfarmTest.h"
 #include "db/Recordset.h"
 #include "platform/DataProtection.h"
@@ -9,10 +10,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
+#include <functional>
 #include <sys/stat.h>
 
 class LoginWindowTest : public SowfarmTest
@@ -243,4 +248,103 @@ TEST_F(LoginWindowTest, PlainRememberedFileOfOlderVersionsIsRead)
     LoginWindow* w = open();
     EXPECT_EQ(passwordBox(w)->text(), "猪场密码");
     EXPECT_TRUE(rememberBox(w)->isChecked());
+}
+
+// A remembered-password file fills the box only with a password it truly holds: bytes that nobody
+// typed, a sealed form that is damaged, or one that does not open with the user's key (sealed under
+// another key, or the key file cut short) fill nothing in and leave "记住密码" unticked.
+TEST_F(LoginWindowTest, AFileThatDoesNotOpenWithTheKeyFillsNothingIn)
+{
+    const QString file = runDir() + "/quoril/db.dat";
+    const QString keyFile = qEnvironmentVariable("XDG_CONFIG_HOME") + "/sowfarm/user.key";
+    QRandomGenerator random(300);
+    QByteArray noise(300, '\0');
+    for (char& byte : noise)
+        byte = char(random.bounded(256));
+    const struct
+    {
+        const char* what;
+        std::function<QByteArray()> make;
+    } cases[] = {
+        {"300 random bytes", [&] { return noise; }},
+        {"a damaged sealed form", [&] { return QByteArray("SFDP1:") + noise.toBase64().left(60); }},
+        {"sealed under another key",
+         [&] {
+             const QByteArray sealed = protectForUser("旧密码").value();
+             QFile::remove(keyFile);
+             protectForUser("x");
+             return sealed;
+         }},
+        {"the key cut short",
+         [&] {
+             const QByteArray sealed = protectForUser("旧密码").value();
+             writeWholeFile(keyFile, QByteArray(7, 'k'), FileAccess::OwnerOnly);
+             return sealed;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeWholeFile(file, c.make(), FileAccess::OwnerOnly));
+        LoginWindow* w = open();
+        EXPECT_EQ(passwordBox(w)->text(), "");
+        EXPECT_FALSE(rememberBox(w)->isChecked());
+        destroyWindow(w);
+    }
+}
+
+// A remembered password that could not be written whole (the user's key or db.dat) is said after
+// the sign-in, which goes on; the next start offers no password. A full disk under the key's folder
+// leaves no empty key behind.
+TEST_F(LoginWindowTest, ARememberedPasswordNotSavedIsSaidAfterSignIn)
+{
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString dbDat = runDir() + "/quoril/db.dat";
+    const struct
+    {
+        const char* what;
+        std::function<bool()> breakIt; // false: not possible here
+        std::function<void()> mendIt;
+    } cases[] = {
+        {"no folder for the key",
+         [&] {
+             return QDir(config + "/sowfarm").removeRecursively() &&
+                    writeWholeFile(config + "/sowfarm", "a file in the folder's place");
+         },
+         [&] { QFile::remove(config + "/sowfarm"); }},
+        {"db.dat cannot be replaced",
+         [&] { return (!QFileInfo::exists(dbDat) || QFile::remove(dbDat)) && QDir().mkpath(dbDat + "/in the way"); },
+         [&] { QDir(dbDat).removeRecursively(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.breakIt());
+        boxes.clear();
+        LoginWindow* w = open();
+        passwordBox(w)->setText(initialPassword());
+        QTest::mouseClick(rememberBox(w), Qt::LeftButton);
+        EXPECT_TRUE(boxes.isEmpty()) << "said at the sign-in, not at the click";
+        signIn(w, initialPassword());
+        processEvents();
+        EXPECT_EQ(boxTexts(), QStringList{"记住密码没有保存成功。"});
+        EXPECT_EQ(boxes.value(0).title, "错误");
+        EXPECT_TRUE(mainWindowOpen());
+        destroyWindow(findWindow<MainWindow>());
+        processEvents();
+        c.mendIt();
+        EXPECT_EQ(passwordBox(open())->text(), "");
+    }
+
+    // The disk that holds the key is full.
+    const SmallFilesystem disk(config + "/sowfarm");
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small file system is not allowed here";
+    disk.fill();
+    boxes.clear();
+    LoginWindow* w = open();
+    QTest::mouseClick(rememberBox(w), Qt::LeftButton);
+    signIn(w, initialPassword());
+    processEvents();
+    EXPECT_EQ(boxTexts(), QStringList{"记住密码没有保存成功。"});
+    EXPECT_TRUE(mainWindowOpen());
+    EXPECT_FALSE(QFileInfo::exists(config + "/sowfarm/user.key"));
 }

@@ -2,6 +2,7 @@
 #include "PdfText.h"
 #include "PrintDialogToPdf.h"
 #include "QtPrinters.h"
+#include "platform/Files.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/GridDocument.h"
 #include "ui/PrintDialog.h"
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 // Prints go to a PDF file instead of the print dialog; the test reads back its text.
@@ -73,6 +75,21 @@ TEST_F(GridPrintTest, PrintsTitleAndCellTextsThroughThePrintDialog)
     EXPECT_EQ(text.count("胎次"), 2);
     // The title stands above the cells.
     EXPECT_LT(text.indexOf("的生产情况"), text.indexOf("分娩"));
+}
+
+// A printed PDF is the user's file: it gets the access the user's umask gives, not the owner-only
+// access of the program's own files.
+TEST_F(GridPrintTest, APrintedFileGetsTheUsersAccess)
+{
+    const mode_t previous = umask(022);
+    setUpFileSafety();
+    AdvancedGrid grid(2, 2, 32, 142);
+    grid.gridSetCell(0, 0, 1, "胎次");
+    grid.gridPrint();
+    umask(previous);
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(pdfPath).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 // A date column prints its dates as the screen shows them; other columns print their text as stored.

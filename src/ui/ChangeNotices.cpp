@@ -1,0 +1,7 @@
+#include "ui/ChangeNotices.h"
+
+ChangeNotices& changeNotices()
+{
+    static ChangeNotices notices;
+    return notices;
+}
