@@ -14,7 +14,7 @@ Connection::~Connection() = default;
 bool Connection::openConnection(const QString& path, const QString& password)
 {
     if (isOpen() && path == m_path && password == m_password) {
-        m_lastError.clear();
+        m_engineError.clear();
         return true;
     }
     m_engine.reset();
@@ -23,13 +23,13 @@ bool Connection::openConnection(const QString& path, const QString& password)
     QString error;
     m_engine = acquireEngineHandle(path, password, &error);
     if (!m_engine) {
-        setLastError(error);
+        noteEngineError(error);
         reportEngineFailure(error + QStringLiteral(" [") + path + QLatin1Char(']'));
         return false;
     }
     m_path = path;
     m_password = password;
-    m_lastError.clear();
+    m_engineError.clear();
     return true;
 }
 
@@ -49,16 +49,16 @@ bool Connection::executeSql(const QString& statement, const QVariantList& params
         return false;
     Statement sql(m_engine->db(), translateSql(statement));
     if (sql.bind(params) && sql.run()) {
-        m_lastError.clear();
+        m_engineError.clear();
         return true;
     }
-    setLastError(sql.errorMessage());
+    noteEngineError(sql.errorMessage());
     return false;
 }
 
-QString Connection::lastError() const
+QString Connection::engineError() const
 {
-    return m_lastError;
+    return m_engineError;
 }
 
 sqlite3* Connection::handle() const
@@ -92,7 +92,7 @@ void Connection::dropIdleEngineHandles()
     releaseIdleEngineHandles();
 }
 
-void Connection::setLastError(const QString& message)
+void Connection::noteEngineError(const QString& message)
 {
-    m_lastError = message;
+    m_engineError = message;
 }

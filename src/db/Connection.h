@@ -31,11 +31,12 @@ public:
     // True when the statement ran; false (and a line on stderr) otherwise.
     bool executeSql(const QString& statement, const QVariantList& params = {});
 
-    // Why the last operation failed: the engine's message, or the reason a store gave for refusing a
-    // save; "" when the last operation succeeded.
-    QString lastError() const;
-    // A store that refuses a save (a guard inside its transaction) records why.
-    void setLastError(const QString& message);
+    // The engine's own message for the last operation on this connection that failed (what stderr got
+    // too); "" when the last operation succeeded. A store's refusal of a save never comes here: it
+    // travels back to the window in the save's SaveResult.
+    QString engineError() const;
+    // The statements and transactions of the engine layer record the engine's message here.
+    void noteEngineError(const QString& message);
 
     // For the recordset and the backup: the engine handle, null when not open.
     sqlite3* handle() const;
@@ -62,5 +63,5 @@ private:
     std::shared_ptr<EngineHandle> m_engine;
     QString m_path;
     QString m_password;
-    QString m_lastError;
+    QString m_engineError;
 };

@@ -716,12 +716,12 @@ void Recordset::noteFailure(const QString& message)
 {
     m_errorMessage = message;
     if (m_connection)
-        m_connection->setLastError(message);
+        m_connection->noteEngineError(message);
 }
 
 void Recordset::succeed()
 {
     m_errorMessage.clear();
     if (m_connection)
-        m_connection->setLastError(QString());
+        m_connection->noteEngineError(QString());
 }

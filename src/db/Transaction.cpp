@@ -55,7 +55,7 @@ void Transaction::fail(const QString& error)
 {
     m_errorMessage = error;
     if (m_connection)
-        m_connection->setLastError(error);
+        m_connection->noteEngineError(error);
 }
 
 bool Transaction::commit()

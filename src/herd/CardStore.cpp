@@ -76,7 +76,7 @@ std::optional<std::shared_ptr<const RecordRows>> CardStore::listCards(int filter
 
 SaveResult CardStore::engineFailed() const
 {
-    return SaveResult::refused(SaveRefusal::EngineFailed, m_connection.lastError());
+    return SaveResult::refused(SaveRefusal::EngineFailed, m_connection.engineError());
 }
 
 std::optional<bool> CardStore::numberTaken(Recordset& recordset, const QString& number, int cardId)

@@ -29,9 +29,9 @@ TEST(ConnectionOpenTest, MissingFileFailsWithTheEngineMessageAndCreatesNothing)
     EXPECT_FALSE(connection.openConnection(path, password));
     EXPECT_FALSE(connection.isOpen());
     EXPECT_EQ(connection.handle(), nullptr);
-    EXPECT_FALSE(connection.lastError().isEmpty());
+    EXPECT_FALSE(connection.engineError().isEmpty());
     ASSERT_EQ(warnings.lines().size(), 1);
-    EXPECT_TRUE(warnings.lines().first().contains(connection.lastError()));
+    EXPECT_TRUE(warnings.lines().first().contains(connection.engineError()));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("quoril"))));
 }
@@ -43,7 +43,7 @@ TEST_F(DatabaseTest, WrongPasswordFailsEvenWhileTheRightOneIsOpen)
     EXPECT_FALSE(other.openConnection(m_path, QStringLiteral("not-the-password")));
     EXPECT_FALSE(other.isOpen());
     EXPECT_EQ(warnings.lines().size(), 1);
-    EXPECT_FALSE(other.lastError().isEmpty());
+    EXPECT_FALSE(other.engineError().isEmpty());
     // An empty password opens nothing either.
     EXPECT_FALSE(other.openConnection(m_path, QString()));
 }
@@ -95,7 +95,7 @@ TEST(ConnectionClosedTest, AConnectionThatIsNotOpenDoesNothing)
     EXPECT_FALSE(connection.isOpen());
     EXPECT_FALSE(connection.executeSql(QStringLiteral("delete from mucl")));
     EXPECT_EQ(connection.handle(), nullptr);
-    EXPECT_EQ(connection.lastError(), QString());
+    EXPECT_EQ(connection.engineError(), QString());
     EXPECT_TRUE(warnings.lines().isEmpty());
 }
 
@@ -111,7 +111,7 @@ TEST_F(DatabaseTest, ExecuteSqlDeletesWithTheWindowsFormAndAParameter)
         ASSERT_TRUE(slot.updateRecord());
     }
     EXPECT_TRUE(m_connection.executeSql(QStringLiteral("delete * from mumy where 管理卡编号=?"), {7}));
-    EXPECT_EQ(m_connection.lastError(), QString());
+    EXPECT_EQ(m_connection.engineError(), QString());
     EXPECT_EQ(countRows(m_connection, QStringLiteral("mumy")), 1);
     EXPECT_EQ(countRows(m_connection, QStringLiteral("mumy where 管理卡编号=8 and 类型=\"猪瘟\"")), 1);
 }
@@ -120,7 +120,7 @@ TEST_F(DatabaseTest, AFailingStatementReturnsFalseWithOneLineOfTheEngineMessage)
 {
     WarningCollector warnings;
     EXPECT_FALSE(m_connection.executeSql(QStringLiteral("delete * from no_such_table where id=1")));
-    EXPECT_TRUE(m_connection.lastError().contains(QStringLiteral("no such table")));
+    EXPECT_TRUE(m_connection.engineError().contains(QStringLiteral("no such table")));
     ASSERT_EQ(warnings.lines().size(), 1);
     EXPECT_TRUE(warnings.lines().first().contains(QStringLiteral("no such table")));
 
@@ -134,7 +134,7 @@ TEST_F(DatabaseTest, AFailingStatementReturnsFalseWithOneLineOfTheEngineMessage)
 
     // The next success clears the error.
     EXPECT_TRUE(m_connection.executeSql(QStringLiteral("delete from mucl where id=?"), {5}));
-    EXPECT_EQ(m_connection.lastError(), QString());
+    EXPECT_EQ(m_connection.engineError(), QString());
 }
 
 } // namespace

@@ -269,7 +269,7 @@ TEST_F(RecordsetTest, AFailingOpenOrUpdateReportsOneLineAndLeavesNothingOpen)
     EXPECT_EQ(m_recordset.recordCount(), 0);
     ASSERT_EQ(warnings.lines().size(), 1);
     EXPECT_TRUE(warnings.lines().first().contains(QStringLiteral("no such column")));
-    EXPECT_TRUE(m_connection.lastError().contains(QStringLiteral("no such column")));
+    EXPECT_TRUE(m_connection.engineError().contains(QStringLiteral("no such column")));
     EXPECT_FALSE(m_recordset.openRecordset(QStringLiteral("mucl where id=0; delete from mucl")));
 
     warnings.clear();

@@ -73,7 +73,7 @@ protected:
     void expectNotStored(bool stored)
     {
         EXPECT_FALSE(stored);
-        EXPECT_NE(db().lastError(), "");
+        EXPECT_NE(db().engineError(), "");
     }
     // A save refused for the reason, with nothing stored.
     static void expectRefused(const SaveResult& result, SaveRefusal reason)

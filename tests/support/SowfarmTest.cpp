@@ -97,7 +97,7 @@ Connection& SowfarmTest::db()
 
 void SowfarmTest::exec(const QString& sql, const QVariantList& params)
 {
-    ASSERT_TRUE(db().executeSql(sql, params)) << sql.toStdString() << ": " << db().lastError().toStdString();
+    ASSERT_TRUE(db().executeSql(sql, params)) << sql.toStdString() << ": " << db().engineError().toStdString();
 }
 
 QString SowfarmTest::queryValue(const QString& sql, const QVariantList& params)
