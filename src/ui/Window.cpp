@@ -1,5 +1,6 @@
 #include "ui/Window.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -106,41 +107,98 @@ QRect windowRoom(const QWidget* window)
     return screen ? screen->availableGeometry().marginsRemoved(usualFrame) : QRect();
 }
 
+namespace {
+// A fixed-size window whose design has a large scrolling control (a sheet's grid, the ledger's
+// list) gives the room it lacks from that control: the controls right of it and below it move in
+// by as much, and a control that reaches across its edge (a status bar) shrinks with it. The control
+// then scrolls what no longer shows with its own scroll bar, the only one in the window. False,
+// with nothing changed, when the window has no such control or would still not fit.
+bool shrinkScrollingControl(QWidget* window, const QSize& design, const QSize& lack)
+{
+    QAbstractScrollArea* largest = nullptr;
+    const auto area = [](const QWidget* w) { return w->width() * w->height(); };
+    for (auto* control : window->findChildren<QAbstractScrollArea*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isHidden() && (!largest || area(control) > area(largest)))
+            largest = control;
+    }
+    // Smaller than this a grid or a list shows too little to work in.
+    constexpr int smallest = 120;
+    if (!largest || largest->width() - lack.width() < smallest || largest->height() - lack.height() < smallest)
+        return false;
+    const QRect scrolling = largest->geometry();
+    // Along one axis: a control beyond the scrolling control's far edge moves in; one across it shrinks.
+    const auto fitted = [](int first, int last, int edge, int by) {
+        if (first > edge)
+            return std::pair(first - by, last - by);
+        if (last >= edge)
+            return std::pair(first, last - by);
+        return std::pair(first, last);
+    };
+    const QRect room(QPoint(0, 0), design - lack);
+    QList<std::pair<QWidget*, QRect>> places;
+    for (QObject* child : window->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control->isWindow())
+            continue;
+        const QRect was = control->geometry();
+        const auto [left, right] = fitted(was.left(), was.right(), scrolling.right(), lack.width());
+        const auto [top, bottom] = fitted(was.top(), was.bottom(), scrolling.bottom(), lack.height());
+        const QRect place(QPoint(left, top), QPoint(right, bottom));
+        if (!control->isHidden() && !room.contains(place))
+            return false;
+        places.append({control, place});
+    }
+    for (const auto& [control, place] : places)
+        control->setGeometry(place);
+    return true;
+}
+
+// The design's controls stand on a canvas of the design size that scrolls inside the window, so
+// every button can still be reached.
+void scrollDesignCanvas(QWidget* window, const QSize& design, const QSize& fitted)
+{
+    auto* area = new QScrollArea(window);
+    area->setObjectName(QString::fromLatin1(fittedAreaName));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    auto* canvas = new QWidget;
+    canvas->setFixedSize(design);
+    area->setWidget(canvas);
+    for (QObject* child : window->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control && control != area && !control->isWindow())
+            control->setParent(canvas);
+    }
+    area->setGeometry(0, 0, fitted.width(), fitted.height());
+    area->lower();
+}
+} // namespace
+
 void fitToAvailableScreen(QWidget* window)
 {
-    // Only a window of fixed size: any other the user or the desktop sizes.
-    if (window->minimumSize() != window->maximumSize() || window->findChild<QScrollArea*>(fittedAreaName))
-        return;
-    if (!window->screen())
+    if (!window->screen() || window->findChild<QScrollArea*>(fittedAreaName))
         return;
     const QRect available = windowRoom(window);
     const QSize design = window->size();
     const QSize fitted = design.boundedTo(available.size());
     if (fitted != design) {
-        // The design's controls stand on a canvas of the design size that scrolls inside the window,
-        // so every button can still be reached.
-        auto* area = new QScrollArea(window);
-        area->setObjectName(QString::fromLatin1(fittedAreaName));
-        area->setFrameShape(QFrame::NoFrame);
-        area->setFocusPolicy(Qt::NoFocus);
-        auto* canvas = new QWidget;
-        canvas->setFixedSize(design);
-        area->setWidget(canvas);
-        for (QObject* child : window->children()) {
-            auto* control = qobject_cast<QWidget*>(child);
-            if (control && control != area && !control->isWindow())
-                control->setParent(canvas);
+        if (window->minimumSize() != window->maximumSize()) {
+            // A window the user may size (the main window, the preview) simply opens smaller; its
+            // own layout places its controls.
+            window->resize(fitted);
+        } else {
+            if (!shrinkScrollingControl(window, design, design - fitted))
+                scrollDesignCanvas(window, design, fitted);
+            window->setFixedSize(fitted);
         }
-        window->setFixedSize(fitted);
-        area->setGeometry(0, 0, fitted.width(), fitted.height());
-        area->lower();
     }
     // The whole window on the screen: moved in where it would reach beyond it.
     // pos() is where the frame begins.
+    const QSize size = window->size();
     const QPoint at(std::clamp(window->x(), available.left() - usualFrame.left(),
-                               available.right() - fitted.width() + 1 - usualFrame.left()),
+                               std::max(available.left(), available.right() - size.width() + 1) - usualFrame.left()),
                     std::clamp(window->y(), available.top() - usualFrame.top(),
-                               available.bottom() - fitted.height() + 1 - usualFrame.top()));
+                               std::max(available.top(), available.bottom() - size.height() + 1) - usualFrame.top()));
     if (at != window->pos())
         window->move(at);
 }

@@ -1,0 +1,149 @@
+#include "SowfarmTest.h"
+#include "herd/DewormingSheetWindow.h"
+#include "herd/HealthCareSheetWindow.h"
+#include "herd/ProductionSheetWindow.h"
+#include "herd/QueryWindows.h"
+#include "herd/SowCardWindow.h"
+#include "report/FormulaWindow.h"
+#include "report/PrintSettingsWindow.h"
+#include "report/ReportHostWindow.h"
+#include "sales/PigSaleEntryWindow.h"
+#include "sales/PigSalesWindow.h"
+#include "shell/ChangePasswordWindow.h"
+#include "shell/CompanyNameWindow.h"
+#include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
+#include "ui/AdvancedGrid.h"
+#include "ui/PrintPreviewWindow.h"
+#include "ui/ProgramState.h"
+
+#include <QAbstractScrollArea>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <functional>
+
+// The test platform's screen is 800 x 600, the smallest screen the program is made for. Every
+// window opens inside it, frame included, with every control it shows within the window.
+class ScreenFitTest : public SowfarmTest
+{
+protected:
+    static QRect screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    // What a desktop's frame takes around the window's inside, as the fit reckons with it.
+    static QRect frameOf(const QWidget* window)
+    {
+        return QRect(window->pos(), window->size().grownBy(QMargins(4, 30, 4, 4)));
+    }
+
+    // Inside a grid's or a list's view the rows and cells scroll; everything else stands within
+    // the window.
+    static bool scrolls(const QWidget* control, const QWidget* window)
+    {
+        for (const QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget()) {
+            if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+                return true;
+        }
+        return false;
+    }
+
+    static void expectFitted(QWidget* window)
+    {
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_TRUE(screen().contains(frameOf(window)))
+            << window->x() << "," << window->y() << " " << window->width() << "x" << window->height();
+        int verticalBars = 0;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            // A plain panel under the controls may reach beyond the window: it shows nothing.
+            if (!control->isVisible() || control->isWindow() || scrolls(control, window) ||
+                control->metaObject() == &QWidget::staticMetaObject)
+                continue;
+            const QRect place(control->mapTo(window, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(window->rect().contains(place))
+                << control->metaObject()->className() << " " << qPrintable(control->objectName()) << " at " << place.x()
+                << "," << place.y() << " " << place.width() << "x" << place.height();
+            if (auto* bar = qobject_cast<QScrollBar*>(control); bar && bar->orientation() == Qt::Vertical)
+                ++verticalBars;
+        }
+        // A fitted window scrolls with one bar, not with a second one around its grid or list.
+        EXPECT_LE(verticalBars, 1);
+    }
+};
+
+TEST_F(ScreenFitTest, EveryWindowOpensWithinAnEightHundredBySixHundredScreen)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(800, 600));
+    programState().selectedCardNumber = QStringLiteral("X1");
+    programState().companyName = QStringLiteral("很长很长的公司名称有限责任公司第一分公司第二养殖场");
+    const std::function<QWidget*()> windows[] = {
+        [] { return loadWindow<LoginWindow>(WindowMode::Modeless); },
+        [] { return loadWindow<MainWindow>(WindowMode::Modeless); },
+        [] { return loadWindow<SowCardWindow>(WindowMode::Modal); },
+        [] { return loadWindow<ProductionSheetWindow>(WindowMode::Modal); },
+        [] { return loadWindow<HealthCareSheetWindow>(WindowMode::Modal); },
+        [] { return loadWindow<DewormingSheetWindow>(WindowMode::Modal); },
+        [] { return loadWindow<FarrowingQueryWindow>(WindowMode::Modeless); },
+        [] { return loadWindow<BreedableQueryWindow>(WindowMode::Modeless); },
+        [] { return loadWindow<CompanyNameWindow>(WindowMode::Modal); },
+        [] { return loadWindow<ChangePasswordWindow>(WindowMode::Modal); },
+        [] { return loadWindow<PigSalesWindow>(WindowMode::Modal); },
+        [] { return loadWindow<PigSaleEntryWindow>(WindowMode::Modal); },
+        [] {
+            auto* ledger = loadWindow<PigSalesWindow>(WindowMode::Modeless);
+            return printListView(ledger, ledger->list());
+        },
+        [] {
+            auto* ledger = loadWindow<PigSalesWindow>(WindowMode::Modeless);
+            auto* settings = printListView(ledger, ledger->list());
+            return loadWindow<FormulaWindow>(WindowMode::Modal, settings);
+        },
+        [] {
+            auto* grid = loadWindow<HealthCareSheetWindow>(WindowMode::Modeless)->findChild<AdvancedGrid*>();
+            grid->gridPrintPreview();
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (qobject_cast<PrintPreviewWindow*>(top) && top->isVisible())
+                    return top;
+            }
+            return static_cast<QWidget*>(nullptr);
+        },
+    };
+    for (const auto& open : windows) {
+        QWidget* window = open();
+        processEvents();
+        ASSERT_NE(window, nullptr);
+        SCOPED_TRACE(window->metaObject()->className());
+        expectFitted(window);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            top->hide();
+            top->deleteLater();
+        }
+        processEvents();
+    }
+
+    // The report's own window is never shown: it only holds the report and opens its preview.
+    auto* host = loadWindow<ReportHostWindow>(WindowMode::Modeless);
+    processEvents();
+    EXPECT_FALSE(host->isVisible());
+}
+
+// The sheets and the ledger give the room they lack from their grid or list, which keeps its
+// own scroll bar; their buttons and status bar stay below it, in the window.
+TEST_F(ScreenFitTest, ALargeWindowGivesTheRoomItLacksFromItsGridOrList)
+{
+    programState().selectedCardNumber = QStringLiteral("X1");
+    auto* sheet = loadWindow<ProductionSheetWindow>(WindowMode::Modal);
+    processEvents();
+    EXPECT_EQ(sheet->findChild<QScrollArea*>(), nullptr);
+    auto* grid = sheet->findChild<AdvancedGrid*>(QStringLiteral("高级表格1"));
+    EXPECT_EQ(grid->pos(), QPoint(0, 0));
+    EXPECT_EQ(grid->size(), QSize(875, 600) - (QSize(880, 700) - sheet->size()));
+    EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+    for (const char* name : {"按钮1", "按钮2", "按钮3", "状态条1"}) {
+        SCOPED_TRACE(name);
+        auto* control = sheet->findChild<QWidget*>(QString::fromUtf8(name));
+        EXPECT_GT(control->y(), grid->geometry().bottom());
+        EXPECT_TRUE(sheet->rect().contains(control->geometry()));
+    }
+    EXPECT_EQ(sheet->findChild<QWidget*>(QStringLiteral("状态条1"))->width(), sheet->width());
+}
