@@ -369,9 +369,14 @@ void orderTabByPosition(QWidget* window, const QList<int>& columnStarts)
     QList<QWidget*> chain;
     const std::function<void(QWidget*)> appendGroup = [&](QWidget* page) {
         for (const TabStop& stop : page ? inReadingOrder(groups.value(page)) : inColumns(groups.value(page))) {
-            chain.append(stop.widget);
             auto* tabs = qobject_cast<QTabWidget*>(stop.widget->parentWidget());
-            if (tabs && qobject_cast<QTabBar*>(stop.widget)) {
+            const bool tabBar = tabs && qobject_cast<QTabBar*>(stop.widget);
+            // The tab control hands the focus on to its tab bar: left where it was made in the chain,
+            // Tab from the last control would go to the tab bar instead of back to the first.
+            if (tabBar)
+                chain.append(tabs);
+            chain.append(stop.widget);
+            if (tabBar) {
                 for (int i = 0; i < tabs->count(); ++i)
                     appendGroup(tabs->widget(i));
             }
