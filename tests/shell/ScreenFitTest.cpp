@@ -11,17 +11,21 @@
 #include "sales/PigSalesWindow.h"
 #include "shell/ChangePasswordWindow.h"
 #include "shell/CompanyNameWindow.h"
+#include "shell/HelpAndTools.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/PrintPreviewWindow.h"
 #include "ui/ProgramState.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <functional>
 
 // The test platform's screen is 800 x 600, the smallest screen the program is made for. Every
@@ -146,4 +150,32 @@ TEST_F(ScreenFitTest, ALargeWindowGivesTheRoomItLacksFromItsGridOrList)
         EXPECT_TRUE(sheet->rect().contains(control->geometry()));
     }
     EXPECT_EQ(sheet->findChild<QWidget*>(QStringLiteral("状态条1"))->width(), sheet->width());
+}
+
+// 关于 with a company name of any length: the box, its text and its 确定 stay on the screen; a name
+// too long for it is cut short.
+TEST_F(ScreenFitTest, TheAboutBoxFitsTheScreenWhateverTheCompanyName)
+{
+    setMessageBoxResponder({}); // the real box
+    for (const QString& name :
+         {QString(30000, QChar(0x5F88)), QString(30000, QLatin1Char('W')), QStringLiteral("岑家猪场")}) {
+        SCOPED_TRACE(name.size());
+        programState().companyName = name;
+        QRect frame, okButton;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            frame = frameOf(box);
+            okButton = QRect(box->buttons().front()->mapTo(box, QPoint(0, 0)), box->buttons().front()->size());
+            EXPECT_TRUE(box->rect().contains(okButton));
+            shown = box->text();
+            box->accept();
+        });
+        showAbout();
+        EXPECT_TRUE(screen().contains(frame)) << frame.width() << "x" << frame.height();
+        EXPECT_EQ(shown, aboutText(name));
+        EXPECT_EQ(shown.contains(name), name.size() < 10);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("〈") + name.left(5)));
+    }
 }
