@@ -192,8 +192,15 @@ void fitToAvailableScreen(QWidget* window)
             window->setFixedSize(fitted);
         }
     }
-    // The whole window on the screen: moved in where it would reach beyond it.
+    moveIntoRoom(window);
+}
+
+void moveIntoRoom(QWidget* window)
+{
+    if (!window->screen())
+        return;
     // pos() is where the frame begins.
+    const QRect available = windowRoom(window);
     const QSize size = window->size();
     const QPoint at(std::clamp(window->x(), available.left() - usualFrame.left(),
                                std::max(available.left(), available.right() - size.width() + 1) - usualFrame.left()),
@@ -201,6 +208,26 @@ void fitToAvailableScreen(QWidget* window)
                                std::max(available.top(), available.bottom() - size.height() + 1) - usualFrame.top()));
     if (at != window->pos())
         window->move(at);
+}
+
+namespace {
+// Moves its dialog back into the room of its screen whenever it shows or grows.
+class RoomKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+            moveIntoRoom(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+} // namespace
+
+void keepWithinScreen(QWidget* dialog)
+{
+    dialog->installEventFilter(new RoomKeeper(dialog));
 }
 
 void setUpWindowFrame(QWidget* window, const QString& name, const QString& caption, const QSize& size,

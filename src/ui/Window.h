@@ -68,6 +68,11 @@ void setUpWindowFrame(QWidget* window, const QString& name, const QString& capti
 // room it lacks from its large grid or list, which then scrolls; without one, its controls scroll
 // inside it on a canvas of the design size. Run by loadWindow before a window first shows.
 void fitToAvailableScreen(QWidget* window);
+// Moves a window whose frame would reach beyond the free room of its screen in, as far as needed.
+void moveIntoRoom(QWidget* window);
+// Keeps a dialog that sizes itself (the print dialog, which grows when its options are shown) within
+// the room of its screen: whenever it shows or grows it is moved in.
+void keepWithinScreen(QWidget* dialog);
 // The room a window's inside may take on its screen: the screen's free area less what a desktop's
 // frame usually takes around it.
 QRect windowRoom(const QWidget* window);

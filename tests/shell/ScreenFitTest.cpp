@@ -15,6 +15,7 @@
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "ui/AdvancedGrid.h"
+#include "ui/PrintDialog.h"
 #include "ui/PrintPreviewWindow.h"
 #include "ui/ProgramState.h"
 
@@ -22,6 +23,9 @@
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -178,4 +182,34 @@ TEST_F(ScreenFitTest, TheAboutBoxFitsTheScreenWhateverTheCompanyName)
         EXPECT_EQ(shown.contains(name), name.size() < 10);
         EXPECT_TRUE(shown.startsWith(QStringLiteral("〈") + name.left(5)));
     }
+}
+
+// The print dialog grows downwards when its options are shown: it is moved up so that 打印 and 取消
+// stay on the screen.
+TEST_F(ScreenFitTest, ThePrintDialogStaysOnTheScreenWithItsOptionsShown)
+{
+    setPrintDialogResponder({}); // the platform's own dialog
+    QRect collapsed, expanded;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->move(dialog->x(), screen().bottom() - dialog->height() - 40); // low on the screen
+        processEvents();
+        collapsed = frameOf(dialog);
+        QPushButton* options = nullptr;
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text().contains(QStringLiteral("选项")) || button->text().contains(QStringLiteral("Options")))
+                options = button;
+        }
+        ASSERT_NE(options, nullptr);
+        options->click();
+        processEvents();
+        expanded = frameOf(dialog);
+        dialog->reject();
+    });
+    QPrinter printer;
+    EXPECT_FALSE(choosePrinter(printer, nullptr, 3));
+    EXPECT_TRUE(screen().contains(collapsed));
+    EXPECT_GT(expanded.height(), collapsed.height());
+    EXPECT_TRUE(screen().contains(expanded)) << expanded.y() << "+" << expanded.height();
 }
