@@ -8,5 +8,6 @@ void openWebSite();
 void runCalculator();
 void runNotepad();
 
-// The about message for a company name: the program's name and version, then the credits.
+// The about message for a company name: the program's name and version, then the credits. A very
+// long name is cut short with "…".
 QString aboutText(const QString& companyName);

@@ -55,7 +55,7 @@ QString withCrLf(QString text)
 
 // The date editor's state beyond its date: whether the user asked for the cell to be emptied, and
 // whether the user gave a date at all (typed digits, picked a day, stepped the date). The editor
-// opens on today's date when the cell is empty; that date alone is no answer of the user's.
+// of an empty cell shows the blank form; a date the user did not give is never stored.
 const char* const clearedProperty = "gridDateCleared";
 const char* const touchedProperty = "gridDateTouched";
 const char* const openedOnProperty = "gridDateOpenedOn";
@@ -105,10 +105,12 @@ public:
         const QSignalBlocker quiet(editor);
         const QString text = m_grid->gridCell(index.row(), index.column());
         if (auto* dateEdit = qobject_cast<DateBox*>(editor)) {
-            // An empty cell opens on today's date; leaving the editor stores the date it shows,
-            // unless Tab opened it and the user left it untouched.
+            // An empty cell shows the blank form, so that what the editor shows is what leaving it
+            // stores; its calendar still opens on today.
             const QDateTime value = textToDateTime(text);
             dateEdit->setValue(value.isValid() ? value : now());
+            if (!value.isValid())
+                dateEdit->showBlank();
             dateEdit->setProperty(openedOnProperty, dateEdit->date());
             dateEdit->setProperty(clearedProperty, false);
             dateEdit->setProperty(touchedProperty, false);
@@ -130,7 +132,7 @@ public:
         // An edit whose first change was reported already is not reported a second time.
         const bool reported = editor->property(changedProperty).toBool();
         if (auto* dateEdit = qobject_cast<DateBox*>(editor)) {
-            if (dateEdit->property(clearedProperty).toBool()) {
+            if (dateEdit->property(clearedProperty).toBool() || dateEdit->isBlank()) {
                 m_grid->storeUserText(index.row(), index.column(), QString(), reported);
             } else if (const std::optional<QDate> shown = dateEdit->shownDate(); !shown) {
                 // A date typed halfway is no date: the cell keeps what it held, and the user learns why.
@@ -189,7 +191,7 @@ protected:
                 dateEdit->setProperty(touchedProperty, true);
             const bool leaving =
                 key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
-            if (leaving && !dateEdit->shownDate()) {
+            if (leaving && !dateEdit->isBlank() && !dateEdit->shownDate()) {
                 // Half a date stays in the editor for the user to finish, or to drop with Escape.
                 QToolTip::showText(
                     dateEdit->mapToGlobal(QPoint(0, dateEdit->height())),
@@ -197,7 +199,7 @@ protected:
                 return true;
             }
             if (key == Qt::Key_Delete) {
-                // Delete empties the date cell: the editor itself cannot show "no date".
+                // Delete empties the date cell at once.
                 dateEdit->setProperty(clearedProperty, true);
                 emit commitData(dateEdit);
                 emit closeEditor(dateEdit);

@@ -1,5 +1,7 @@
 #include "ui/PrintDialog.h"
 
+#include "ui/Window.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <utility>
@@ -17,6 +19,8 @@ bool choosePrinter(QPrinter& printer, QWidget* parent, int pageCount)
     if (responder())
         return responder()(printer);
     QPrintDialog dialog(&printer, parent);
+    // Its 选项 make it taller: it stays on a small screen, 打印 and 取消 in reach.
+    keepWithinScreen(&dialog);
     if (pageCount > 0) {
         dialog.setMinMax(1, pageCount);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange);

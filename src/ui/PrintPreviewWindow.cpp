@@ -5,6 +5,7 @@
 #include "ui/MessageBox.h"
 #include "ui/PrintDialog.h"
 #include "ui/PrintPage.h"
+#include "ui/Window.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -356,6 +357,8 @@ PrintPreviewWindow::PrintPreviewWindow(std::shared_ptr<const PrintDocument> docu
     connect(m_view, &PrintPageView::currentPageChanged, this, &PrintPreviewWindow::showPageNumber);
     showPageNumber(0);
     resize(960, 720);
+    // On a small screen the preview opens as large as the screen has room for, 关闭 in reach.
+    fitToAvailableScreen(this);
 }
 
 PrintPreviewWindow::~PrintPreviewWindow() = default;

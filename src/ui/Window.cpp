@@ -1,5 +1,6 @@
 #include "ui/Window.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -106,43 +107,127 @@ QRect windowRoom(const QWidget* window)
     return screen ? screen->availableGeometry().marginsRemoved(usualFrame) : QRect();
 }
 
+namespace {
+// A fixed-size window whose design has a large scrolling control (a sheet's grid, the ledger's
+// list) gives the room it lacks from that control: the controls right of it and below it move in
+// by as much, and a control that reaches across its edge (a status bar) shrinks with it. The control
+// then scrolls what no longer shows with its own scroll bar, the only one in the window. False,
+// with nothing changed, when the window has no such control or would still not fit.
+bool shrinkScrollingControl(QWidget* window, const QSize& design, const QSize& lack)
+{
+    QAbstractScrollArea* largest = nullptr;
+    const auto area = [](const QWidget* w) { return w->width() * w->height(); };
+    for (auto* control : window->findChildren<QAbstractScrollArea*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isHidden() && (!largest || area(control) > area(largest)))
+            largest = control;
+    }
+    // Smaller than this a grid or a list shows too little to work in.
+    constexpr int smallest = 120;
+    if (!largest || largest->width() - lack.width() < smallest || largest->height() - lack.height() < smallest)
+        return false;
+    const QRect scrolling = largest->geometry();
+    // Along one axis: a control beyond the scrolling control's far edge moves in; one across it shrinks.
+    const auto fitted = [](int first, int last, int edge, int by) {
+        if (first > edge)
+            return std::pair(first - by, last - by);
+        if (last >= edge)
+            return std::pair(first, last - by);
+        return std::pair(first, last);
+    };
+    const QRect room(QPoint(0, 0), design - lack);
+    QList<std::pair<QWidget*, QRect>> places;
+    for (QObject* child : window->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control->isWindow())
+            continue;
+        const QRect was = control->geometry();
+        const auto [left, right] = fitted(was.left(), was.right(), scrolling.right(), lack.width());
+        const auto [top, bottom] = fitted(was.top(), was.bottom(), scrolling.bottom(), lack.height());
+        const QRect place(QPoint(left, top), QPoint(right, bottom));
+        if (!control->isHidden() && !room.contains(place))
+            return false;
+        places.append({control, place});
+    }
+    for (const auto& [control, place] : places)
+        control->setGeometry(place);
+    return true;
+}
+
+// The design's controls stand on a canvas of the design size that scrolls inside the window, so
+// every button can still be reached.
+void scrollDesignCanvas(QWidget* window, const QSize& design, const QSize& fitted)
+{
+    auto* area = new QScrollArea(window);
+    area->setObjectName(QString::fromLatin1(fittedAreaName));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    auto* canvas = new QWidget;
+    canvas->setFixedSize(design);
+    area->setWidget(canvas);
+    for (QObject* child : window->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control && control != area && !control->isWindow())
+            control->setParent(canvas);
+    }
+    area->setGeometry(0, 0, fitted.width(), fitted.height());
+    area->lower();
+}
+} // namespace
+
 void fitToAvailableScreen(QWidget* window)
 {
-    // Only a window of fixed size: any other the user or the desktop sizes.
-    if (window->minimumSize() != window->maximumSize() || window->findChild<QScrollArea*>(fittedAreaName))
-        return;
-    if (!window->screen())
+    if (!window->screen() || window->findChild<QScrollArea*>(fittedAreaName))
         return;
     const QRect available = windowRoom(window);
     const QSize design = window->size();
     const QSize fitted = design.boundedTo(available.size());
     if (fitted != design) {
-        // The design's controls stand on a canvas of the design size that scrolls inside the window,
-        // so every button can still be reached.
-        auto* area = new QScrollArea(window);
-        area->setObjectName(QString::fromLatin1(fittedAreaName));
-        area->setFrameShape(QFrame::NoFrame);
-        area->setFocusPolicy(Qt::NoFocus);
-        auto* canvas = new QWidget;
-        canvas->setFixedSize(design);
-        area->setWidget(canvas);
-        for (QObject* child : window->children()) {
-            auto* control = qobject_cast<QWidget*>(child);
-            if (control && control != area && !control->isWindow())
-                control->setParent(canvas);
+        if (window->minimumSize() != window->maximumSize()) {
+            // A window the user may size (the main window, the preview) simply opens smaller; its
+            // own layout places its controls.
+            window->resize(fitted);
+        } else {
+            if (!shrinkScrollingControl(window, design, design - fitted))
+                scrollDesignCanvas(window, design, fitted);
+            window->setFixedSize(fitted);
         }
-        window->setFixedSize(fitted);
-        area->setGeometry(0, 0, fitted.width(), fitted.height());
-        area->lower();
     }
-    // The whole window on the screen: moved in where it would reach beyond it.
+    moveIntoRoom(window);
+}
+
+void moveIntoRoom(QWidget* window)
+{
+    if (!window->screen())
+        return;
     // pos() is where the frame begins.
+    const QRect available = windowRoom(window);
+    const QSize size = window->size();
     const QPoint at(std::clamp(window->x(), available.left() - usualFrame.left(),
-                               available.right() - fitted.width() + 1 - usualFrame.left()),
+                               std::max(available.left(), available.right() - size.width() + 1) - usualFrame.left()),
                     std::clamp(window->y(), available.top() - usualFrame.top(),
-                               available.bottom() - fitted.height() + 1 - usualFrame.top()));
+                               std::max(available.top(), available.bottom() - size.height() + 1) - usualFrame.top()));
     if (at != window->pos())
         window->move(at);
+}
+
+namespace {
+// Moves its dialog back into the room of its screen whenever it shows or grows.
+class RoomKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+            moveIntoRoom(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+} // namespace
+
+void keepWithinScreen(QWidget* dialog)
+{
+    dialog->installEventFilter(new RoomKeeper(dialog));
 }
 
 void setUpWindowFrame(QWidget* window, const QString& name, const QString& caption, const QSize& size,
@@ -311,9 +396,14 @@ void orderTabByPosition(QWidget* window, const QList<int>& columnStarts)
     QList<QWidget*> chain;
     const std::function<void(QWidget*)> appendGroup = [&](QWidget* page) {
         for (const TabStop& stop : page ? inReadingOrder(groups.value(page)) : inColumns(groups.value(page))) {
-            chain.append(stop.widget);
             auto* tabs = qobject_cast<QTabWidget*>(stop.widget->parentWidget());
-            if (tabs && qobject_cast<QTabBar*>(stop.widget)) {
+            const bool tabBar = tabs && qobject_cast<QTabBar*>(stop.widget);
+            // The tab control hands the focus on to its tab bar: left where it was made in the chain,
+            // Tab from the last control would go to the tab bar instead of back to the first.
+            if (tabBar)
+                chain.append(tabs);
+            chain.append(stop.widget);
+            if (tabBar) {
                 for (int i = 0; i < tabs->count(); ++i)
                     appendGroup(tabs->widget(i));
             }

@@ -63,10 +63,16 @@ QWidget* modalOwner();
 // (50, 50) unless the design says otherwise.
 void setUpWindowFrame(QWidget* window, const QString& name, const QString& caption, const QSize& size,
                       const QPoint& position = QPoint(50, 50));
-// A fixed-size window larger than the free room of its screen: shrunk to fit, its controls
-// scrolling inside it; and moved in where it would reach beyond the screen. Run by
-// loadWindow before a window first shows.
+// A window larger than the free room of its screen is made to fit it, and moved in where it would
+// reach beyond the screen. A window the user may size opens smaller. A fixed-size one gives the
+// room it lacks from its large grid or list, which then scrolls; without one, its controls scroll
+// inside it on a canvas of the design size. Run by loadWindow before a window first shows.
 void fitToAvailableScreen(QWidget* window);
+// Moves a window whose frame would reach beyond the free room of its screen in, as far as needed.
+void moveIntoRoom(QWidget* window);
+// Keeps a dialog that sizes itself (the print dialog, which grows when its options are shown) within
+// the room of its screen: whenever it shows or grows it is moved in.
+void keepWithinScreen(QWidget* dialog);
 // The room a window's inside may take on its screen: the screen's free area less what a desktop's
 // frame usually takes around it.
 QRect windowRoom(const QWidget* window);

@@ -86,7 +86,8 @@ TEST_P(CareSheetWindowTest, FormAndTwelveBlocksAsDrawn)
     EXPECT_EQ(w->windowTitle(), sheet().caption);
     // Its design size, or as much as the screen has room for (the test screen is 800 x 600).
     EXPECT_EQ(w->size(), QSize(800, 600).boundedTo(windowRoom(w).size()));
-    EXPECT_EQ(grid(w).geometry(), QRect(0, 0, 795, 500));
+    // A window smaller than its design takes what it lacks from the grid, which scrolls.
+    EXPECT_EQ(grid(w).geometry(), QRect(QPoint(0, 0), QSize(795, 500) - (QSize(800, 600) - w->size())));
     EXPECT_FALSE(saveButton(w)->isEnabled());
     EXPECT_EQ(statusText(w), sheet().statusText);
     EXPECT_EQ(grid(w).printTitle().text, sheet().caption);

@@ -62,7 +62,8 @@ TEST_F(ProductionSheetWindowTest, FormStatusAndPrintSettingsNameTheCard)
     EXPECT_EQ(w->windowTitle(), "母猪生产情况");
     // Its design size, or as much as the screen has room for (the test screen is 800 x 600).
     EXPECT_EQ(w->size(), QSize(880, 700).boundedTo(windowRoom(w).size()));
-    EXPECT_EQ(grid(w).geometry(), QRect(0, 0, 875, 600));
+    // A window smaller than its design takes what it lacks from the grid, which scrolls.
+    EXPECT_EQ(grid(w).geometry(), QRect(QPoint(0, 0), QSize(875, 600) - (QSize(880, 700) - w->size())));
     EXPECT_EQ(saveButton(w)->text(), "保 存");
     EXPECT_EQ(button(w, "按钮2")->text(), "打印");
     EXPECT_EQ(button(w, "按钮1")->text(), "打印预览");

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <array>
 #include <functional>
 #include <memory>
@@ -970,4 +971,39 @@ TEST_F(SowCardWindowTest, TabRunsAlongEachLineThenDown)
                                "按钮6",   "按钮1"};
     EXPECT_EQ(order.mid(0, expected.size()), expected);
     EXPECT_EQ(order.last(), "按钮3"); // the save button closes the round
+}
+
+// Tab walks the whole card as a user fills it in, and from the save button comes back to the breed;
+// the page tabs are one stop, in their place. Shift+Tab walks the same round backwards. Controls
+// that are off (the dates and boar numbers of matings not made) are passed over.
+TEST_F(SowCardWindowTest, TabAndShiftTabWalkTheCardRoundAndRoundAgain)
+{
+    SowCardWindow* w = openNewCard();
+    click(w, "按钮2"); // mating 1 on: its date and boar boxes are stops now
+    QApplication::setActiveWindow(w);
+    const QStringList round{"编辑框1", "编辑框2", "编辑框3", "qt_tabwidget_tabbar",
+                            "日期框1", "按钮2",   "编辑框4", "按钮4",
+                            "按钮7",   "按钮5",   "按钮6",   "按钮3"};
+    // The control that has the focus, by its design name (a date box has it in its inner edit box).
+    const auto focused = [w, &round] {
+        for (QWidget* f = QApplication::focusWidget(); f && f != w; f = f->parentWidget()) {
+            if (round.contains(f->objectName()))
+                return f->objectName();
+        }
+        QWidget* f = QApplication::focusWidget();
+        return f ? QStringLiteral("other: ") + f->metaObject()->className() + " " + f->objectName()
+                 : QStringLiteral("none");
+    };
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        edit(w, "编辑框1")->setFocus();
+        QStringList walked, expected;
+        const qsizetype n = round.size();
+        for (qsizetype i = 0; i <= 2 * n; ++i) {
+            walked.append(focused());
+            expected.append(round[forward ? i % n : (n - i % n) % n]);
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        }
+        EXPECT_EQ(walked, expected);
+    }
 }

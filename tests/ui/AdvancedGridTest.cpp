@@ -2,6 +2,7 @@
 #include "GridInput.h"
 #include "QtPrinters.h"
 #include "platform/Text.h"
+#include "ui/DateBox.h"
 #include "ui/MessageBox.h"
 
 #include <QDateEdit>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 class AdvancedGridTest : public ::testing::Test
@@ -215,8 +217,8 @@ TEST_F(AdvancedGridTest, TabThroughAnEmptyDateCellRecordsNoDate)
     EXPECT_EQ(edits, 4);
 }
 
-// The date editor opens on today's date when its cell is empty. However the user opens it and
-// leaves it, a date is stored only when the user typed or picked one.
+// The date editor of an empty cell shows the blank form: however the user opens it and leaves it, a
+// date is stored only when the user typed or picked one.
 TEST_F(AdvancedGridTest, AnEmptyDateCellOpenedAndLeftStoresNothing)
 {
     grid.gridSetColumnFormat(0, 3);
@@ -254,7 +256,10 @@ TEST_F(AdvancedGridTest, AnEmptyDateCellOpenedAndLeftStoresNothing)
             SCOPED_TRACE(std::string(openName) + ", " + leaveName);
             row = row % 8 + 1;
             open(row);
-            ASSERT_NE(qobject_cast<QDateEdit*>(openGridEditor(grid)), nullptr);
+            auto* editor = qobject_cast<DateBox*>(openGridEditor(grid));
+            ASSERT_NE(editor, nullptr);
+            EXPECT_TRUE(editor->isBlank());
+            EXPECT_EQ(editor->text(), "    年  月  日");
             leave(row);
             grid.commitOpenEditor(); // Tab opened the next cell's editor
             EXPECT_EQ(grid.gridCell(row, 0), "");
@@ -275,45 +280,48 @@ TEST_F(AdvancedGridTest, AnEmptyDateCellOpenedAndLeftStoresNothing)
     EXPECT_EQ(edits, 2);
 }
 
-// A date typed halfway, or a dose typed into a date cell, never becomes a date the user did not
-// type: Tab and Enter leave the editor open on it, and leaving it otherwise keeps the cell as it was
-// and says why.
+// A date typed halfway (a year alone into an empty cell among them), or a dose typed into a date
+// cell, never becomes a date the user did not type: Tab and Enter leave the editor open on it, and
+// leaving it otherwise keeps the cell as it was and says why.
 TEST_F(AdvancedGridTest, ADateTypedHalfwayIsNeverStored)
 {
     grid.gridSetColumnFormat(0, 3);
-    const char* const held[] = {"", "2025年3月1日"};
-    const char* const typed[] = {"0310", "5", "2ml"};
+    std::vector<std::pair<const char*, const char*>> cases;
+    for (const char* before : {"", "2025年3月1日"}) {
+        for (const char* text : {"0310", "5", "2ml"})
+            cases.emplace_back(before, text);
+    }
+    cases.emplace_back("", "2025");
+    cases.emplace_back("", "202603");
     int row = 1;
-    for (const char* before : held) {
-        for (const char* text : typed) {
-            for (const bool bySave : {false, true}) {
-                SCOPED_TRACE(std::string(before) + " typed over with " + text + (bySave ? ", saved" : ", left"));
-                row = row % 8 + 1;
-                grid.gridSetCell(row, 0, 1, QString::fromUtf8(before));
-                boxes.clear();
-                grid.setCurrentCell(row, 0);
-                const QString keys = QString::fromUtf8(text);
-                pressKey(&grid, Qt::Key_unknown, keys.left(1));
-                auto* editor = qobject_cast<QDateEdit*>(openGridEditor(grid));
-                ASSERT_NE(editor, nullptr);
-                for (const QChar c : keys.mid(1))
-                    pressKey(editor, Qt::Key_unknown, QString(c));
-                const QString shown = editor->text();
-                for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return}) {
-                    pressKey(editor, key);
-                    EXPECT_EQ(openGridEditor(grid), editor) << key;
-                    EXPECT_EQ(editor->text(), shown);
-                    EXPECT_EQ(grid.currentRow(), row);
-                }
-                EXPECT_EQ(boxes, QStringList());
-                if (bySave)
-                    grid.commitOpenEditor();
-                else
-                    clickCell(row, 1);
-                EXPECT_EQ(openGridEditor(grid), nullptr);
-                EXPECT_EQ(grid.gridCell(row, 0), QString::fromUtf8(before));
-                EXPECT_EQ(boxes, QStringList{AdvancedGrid::notADateText(shown)});
+    for (const auto& [before, text] : cases) {
+        for (const bool bySave : {false, true}) {
+            SCOPED_TRACE(std::string(before) + " typed over with " + text + (bySave ? ", saved" : ", left"));
+            row = row % 8 + 1;
+            grid.gridSetCell(row, 0, 1, QString::fromUtf8(before));
+            boxes.clear();
+            grid.setCurrentCell(row, 0);
+            const QString keys = QString::fromUtf8(text);
+            pressKey(&grid, Qt::Key_unknown, keys.left(1));
+            auto* editor = qobject_cast<QDateEdit*>(openGridEditor(grid));
+            ASSERT_NE(editor, nullptr);
+            for (const QChar c : keys.mid(1))
+                pressKey(editor, Qt::Key_unknown, QString(c));
+            const QString shown = editor->text();
+            for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return}) {
+                pressKey(editor, key);
+                EXPECT_EQ(openGridEditor(grid), editor) << key;
+                EXPECT_EQ(editor->text(), shown);
+                EXPECT_EQ(grid.currentRow(), row);
             }
+            EXPECT_EQ(boxes, QStringList());
+            if (bySave)
+                grid.commitOpenEditor();
+            else
+                clickCell(row, 1);
+            EXPECT_EQ(openGridEditor(grid), nullptr);
+            EXPECT_EQ(grid.gridCell(row, 0), QString::fromUtf8(before));
+            EXPECT_EQ(boxes, QStringList{AdvancedGrid::notADateText(shown)});
         }
     }
     EXPECT_EQ(edits, 0);
@@ -405,10 +413,9 @@ TEST_F(AdvancedGridTest, EscapeTakesBackTheEditOfTheOpenEditor)
         grid.setCurrentCell(1, column);
         const QString before = grid.gridCell(1, column);
         pressKey(&grid, Qt::Key_F2);
-        pressKey(openGridEditor(grid), Qt::Key_unknown, "2");
-        pressKey(openGridEditor(grid), Qt::Key_unknown, "0");
-        pressKey(openGridEditor(grid), Qt::Key_unknown, "2");
-        pressKey(openGridEditor(grid), Qt::Key_unknown, "5");
+        // A date is an edit once it is whole; a year alone is half a date.
+        for (const QChar key : QStringLiteral("2025") + (column == 0 ? "0301" : ""))
+            pressKey(openGridEditor(grid), Qt::Key_unknown, QString(key));
         pressKey(openGridEditor(grid), Qt::Key_Escape);
         EXPECT_EQ(openGridEditor(grid), nullptr);
         EXPECT_EQ(grid.gridCell(1, column), before);

@@ -157,6 +157,49 @@ TEST_F(LookTest, DigitsTypedIntoADateBoxOverwriteThePartUnderTheCursor)
     }
 }
 
+// The blank form shows no date. Each digit typed fills the next place; the box gives a date only once
+// every part is typed, and a date that does not exist stays shown as typed, as no date.
+TEST_F(LookTest, TheBlankFormOfADateBoxGivesADateOnlyWhenItIsWhole)
+{
+    DateBox box;
+    box.show();
+    box.setValue(QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    const struct
+    {
+        const char* typed; // "<" is Backspace
+        const char* shown;
+        QDate date; // none while the box shows none
+    } cases[] = {
+        {"", "    年  月  日", {}},
+        {"2025", "2025年  月  日", {}},
+        {"202503", "2025年03月  日", {}},
+        {"2025030", "2025年03月0 日", {}},
+        {"20250301", "2025年03月01日", QDate(2025, 3, 1)},
+        {"20260305", "2026年03月05日", QDate(2026, 3, 5)}, // the date the box held before
+        {"2025<<", "20  年  月  日", {}},
+        {"20251<9", "2025年9 月  日", {}},
+        {"20251340", "2025年13月40日", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box.setValue(QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+        box.showBlank();
+        EXPECT_TRUE(box.isBlank());
+        for (const QChar key : QString::fromLatin1(c.typed)) {
+            if (key == QLatin1Char('<'))
+                QTest::keyClick(&box, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(&box, QString(key));
+        }
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(box.isBlank(), !*c.typed);
+        EXPECT_EQ(box.shownDate(), c.date.isValid() ? std::optional(c.date) : std::nullopt);
+        if (c.date.isValid()) {
+            EXPECT_EQ(box.value().date(), c.date);
+        }
+    }
+}
+
 TEST_F(LookTest, TabLeavesADateBoxForTheNextControl)
 {
     QWidget form;
