@@ -60,10 +60,9 @@ PigSalesWindow::PigSalesWindow(QWidget* parent)
 
 PigSalesWindow::~PigSalesWindow()
 {
-    // The rows of a large ledger, and the engine's pages they were read from, go back to the system
-    // with the window.
+    // The rows of a large ledger go back to the system with the window. The engine's page cache is
+    // shared with the herd's windows and bounded: it stays, so the directory reads on from it.
     m_list->clear();
-    m_connection.releaseCachedPages();
     RowStore::releaseReserve();
 }
 

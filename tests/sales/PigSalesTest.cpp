@@ -563,9 +563,9 @@ TEST_F(PigSalesTest, ReadingTheLedgerShowsTheWaitCursor)
     EXPECT_EQ(boxTexts(), (QStringList{"添加成功!", "添加成功!", "确定要删除吗？"}));
 }
 
-// The engine's connection outlives the ledger: once the ledger closes, the pages its read cached are
-// given back rather than kept as full as the read left them.
-TEST_F(PigSalesTest, ClosingTheLedgerGivesBackTheEnginePagesItsReadCached)
+// The engine's connection outlives the ledger and serves the herd's windows too: closing the ledger gives
+// back the ledger's own rows and leaves the engine's cached pages, which the next directory read uses.
+TEST_F(PigSalesTest, ClosingTheLedgerLeavesTheEnginePagesTheHerdReadsFrom)
 {
     exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
          "insert into mucl (日期, 介绍人, 头数, 备注) select '2026-03-01 00:00:00', 'introducer ' || i, i, "
@@ -584,5 +584,5 @@ TEST_F(PigSalesTest, ClosingTheLedgerGivesBackTheEnginePagesItsReadCached)
     destroyWindow(ledger);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(findWindow<PigSalesWindow>(), nullptr);
-    EXPECT_LT(cachedBytes(), read / 10);
+    EXPECT_EQ(cachedBytes(), read);
 }
