@@ -35,10 +35,17 @@ void ReportHostWindow::openPrintPreview()
 
 void ReportHostWindow::previewClosed()
 {
-    if (--m_openPreviews > 0)
-        return;
-    // The preview's share of the table is gone with it; a large report leaves much freed memory.
+    --m_openPreviews;
+    dropReport();
+}
+
+void ReportHostWindow::dropReport()
+{
+    // An open preview keeps its own share of the table it shows.
     m_dataSource = std::make_shared<ReportTable>();
+    if (m_openPreviews > 0)
+        return;
+    // A large report leaves much freed memory.
     RowStore::releaseReserve();
     destroyWindow(this);
 }
