@@ -245,6 +245,8 @@ void layOutColumns(ReportTable& table, const ReportShape& shape, const ReportReq
     const int n = shape.rows;
     const int m = shape.columns;
     table.insertColumns(2, shape.serial ? m : m - 1);
+    // The custom columns too, before the spare last column, while there are no rows to move.
+    table.insertColumns(table.columnCount(), int(request.customColumns.size()));
     table.appendRows(shape.hasTotals() ? n + 1 : n);
     if (shape.serial) {
         table.setColumnWidth(1, 1, 130);
@@ -295,16 +297,15 @@ void layOutTitle(ReportTable& table, const ReportRequest& request)
     table.setRowHeight(1, 1, truncateToInt(3.0 * table.fontSize(1, 1)));
 }
 
-// Custom columns after the printed ones, before the spare last column: their titles and alignment. Their
-// cells are made by the pass over the rows.
+// The custom columns, after the printed ones and before the spare last column: their titles and
+// alignment. Their cells are made by the pass over the rows.
 void addCustomColumns(ReportTable& table, const ReportShape& shape, const ReportRequest& request)
 {
     if (request.customColumns.isEmpty())
         return;
     const QVector<CustomColumn>& custom = request.customColumns;
     const int k = int(custom.size());
-    const int a = table.columnCount() - 1;
-    table.insertColumns(a + 1, k);
+    const int a = table.columnCount() - 1 - k;
     for (int c = 1; c <= k; ++c)
         table.setCellText(4, a + c, custom[c - 1].name);
     table.setAlignment(rows(5, shape.rows, a + 1, k), centred);
@@ -581,8 +582,7 @@ qint64 estimatedWork(const ReportShape& shape, const ReportRequest& request)
     const qint64 laidOut = printed + 1;         // with the spare last column
     const qint64 framed = printed + custom + 2; // with both frame columns
     qint64 cells = n * (laidOut + printed);     // the rows, their alignment
-    if (custom > 0)
-        cells += n * (laidOut + custom + custom); // the custom columns, their alignment
+    cells += n * (custom + custom);             // the custom columns' rows, their alignment
     if (custom > 0 || shape.totals == TotalsMode::ColumnSums)
         cells += n * BuildProgress::rowCost;
     if (request.colorScheme.kind != ColorKind::None)
