@@ -94,77 +94,21 @@ void DecimalSum::add(const QString& text)
     m_compensation += std::fabs(m_sum) >= std::fabs(value) ? (m_sum - t) + value : (value - t) + m_sum;
     m_sum = t;
     if (m_exact)
-        m_exact = addExactly(text);
+        m_exact = addExact(text);
 }
 
-bool DecimalSum::addExactly(const QString& text)
+bool DecimalSum::addExact(const QString& text)
 {
-    // The same reading as textToNumber: blanks, a sign, digits with at most one point.
-    constexpr __int128 limit = __int128(1) << 120;
-    constexpr int maximumDecimals = 30;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-    __int128 units = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            if (units > limit / 10)
-                return false;
-            units = units * 10 + (c.unicode() - '0');
-            if (point)
-                ++decimals;
-        } else if (c == QLatin1Char('.') && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    while (decimals > 0 && units % 10 == 0) {
-        units /= 10;
-        --decimals;
-    }
-    if (decimals > maximumDecimals)
-        return false;
-    for (; m_decimals < decimals; ++m_decimals) {
-        if (m_units > limit / 10 || m_units < -limit / 10)
-            return false;
-        m_units *= 10;
-    }
-    for (int d = decimals; d < m_decimals; ++d) {
-        if (units > limit / 10)
-            return false;
-        units *= 10;
-    }
-    m_units += negative ? -units : units;
-    return m_units < limit && m_units > -limit;
+    const std::optional<ExactDecimal> term = textToExactDecimal(text);
+    return term && addExactly(m_exactSum, *term);
 }
 
 QString DecimalSum::text() const
 {
     if (m_failed)
         return notANumberText();
-    if (!m_exact)
-        return toText(m_sum + m_compensation);
     // The exact decimal, read back once: toText keeps its 15 significant digits.
-    const bool negative = m_units < 0;
-    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-m_units) : m_units;
-    QString digits;
-    do {
-        digits.prepend(QChar(char16_t(u'0' + int(magnitude % 10))));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (digits.size() <= m_decimals)
-        digits.prepend(QString(m_decimals - digits.size() + 1, QLatin1Char('0')));
-    if (m_decimals > 0)
-        digits.insert(digits.size() - m_decimals, QLatin1Char('.'));
-    return toText((negative ? -1.0 : 1.0) * digits.toDouble());
+    return toText(m_exact ? exactDecimalValue(m_exactSum) : m_sum + m_compensation);
 }
 
 QString customColumnText(const QString& formula, const QStringList& titles, const QStringList& texts, int row,

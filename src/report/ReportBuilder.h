@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Text.h"
 #include "report/CustomColumns.h"
 #include "report/ReportTable.h"
 #include "ui/ProgramState.h"
@@ -112,9 +113,8 @@ public:
     QString text() const;
 
 private:
-    bool addExactly(const QString& text);
-    __int128 m_units = 0; // the sum in units of 10^-m_decimals
-    int m_decimals = 0;
+    bool addExact(const QString& text);
+    ExactDecimal m_exactSum;
     bool m_exact = true;
     bool m_failed = false;
     double m_sum = 0; // the compensated sum of the values, for sums beyond the exact range
