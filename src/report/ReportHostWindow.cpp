@@ -41,12 +41,13 @@ void ReportHostWindow::previewClosed()
 
 void ReportHostWindow::dropReport()
 {
-    // An open preview keeps its own share of the table it shows.
+    // An open preview keeps its own share of the table it shows. A large report leaves much freed
+    // memory; what other windows kept for their next read stays.
+    const std::size_t othersKept = RowStore::reserveSize();
     m_dataSource = std::make_shared<ReportTable>();
     if (m_openPreviews > 0)
         return;
-    // A large report leaves much freed memory.
-    RowStore::releaseReserve();
+    RowStore::releaseReserve(othersKept);
     destroyWindow(this);
 }
 

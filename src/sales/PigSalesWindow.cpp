@@ -60,10 +60,11 @@ PigSalesWindow::PigSalesWindow(QWidget* parent)
 
 PigSalesWindow::~PigSalesWindow()
 {
-    // The rows of a large ledger go back to the system with the window. The engine's page cache is
-    // shared with the herd's windows and bounded: it stays, so the directory reads on from it.
+    // The rows of a large ledger go back to the system with the window; what the herd's windows use stays:
+    // the blocks they left for their next read, and the engine's page cache, which is shared and bounded.
+    const std::size_t othersKept = RowStore::reserveSize();
     m_list->clear();
-    RowStore::releaseReserve();
+    RowStore::releaseReserve(othersKept);
 }
 
 void PigSalesWindow::initPigSalesWindow()
