@@ -163,9 +163,7 @@ private:
     qint64 m_total;
     qint64 m_done = 0;
 };
-} // namespace
 
-namespace {
 // The shape every step of the build shares. Rows of the table: 1 title, 2 date, 3 top line,
 // 4 header, data rows from 5, then the totals row when there is one.
 struct ReportShape
