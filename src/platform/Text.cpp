@@ -186,7 +186,14 @@ bool addExactly(ExactDecimal& sum, ExactDecimal term)
 
 double exactDecimalValue(const ExactDecimal& value)
 {
-    // Read back from its decimal digits, so that the double is the one nearest the exact value.
+    // Both numbers of the quotient are exact doubles here, and a quotient is rounded once, to the
+    // nearest double.
+    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr qint64 exactInDouble = qint64(1) << 53;
+    if (value.units < exactInDouble && value.units > -exactInDouble && value.decimals >= 0 && value.decimals <= 22)
+        return double(value.units) / powersOfTen[value.decimals];
+    // Otherwise read back from its decimal digits, so that the double is the one nearest the exact value.
     QString digits = QString::number(value.units < 0 ? -value.units : value.units);
     if (digits.size() <= value.decimals)
         digits.prepend(QString(value.decimals - digits.size() + 1, QLatin1Char('0')));

@@ -88,19 +88,15 @@ void DecimalSum::add(const QString& text)
         m_failed = true;
         return;
     }
-    const double value = textToNumber(text);
+    // One reading of the text serves both sums.
+    const std::optional<ExactDecimal> exact = textToExactDecimal(text);
+    const double value = exact ? exactDecimalValue(*exact) : textToNumber(text);
     // Neumaier's compensated sum: kept beside the exact one for numbers beyond its range.
     const double t = m_sum + value;
     m_compensation += std::fabs(m_sum) >= std::fabs(value) ? (m_sum - t) + value : (value - t) + m_sum;
     m_sum = t;
     if (m_exact)
-        m_exact = addExact(text);
-}
-
-bool DecimalSum::addExact(const QString& text)
-{
-    const std::optional<ExactDecimal> term = textToExactDecimal(text);
-    return term && addExactly(m_exactSum, *term);
+        m_exact = exact && addExactly(m_exactSum, *exact);
 }
 
 QString DecimalSum::text() const
@@ -342,7 +338,7 @@ std::optional<QVector<DecimalSum>> computeRows(ReportTable& table, const ReportS
                 break;
             }
         }
-        if (!progress.addRows(1))
+        if ((j + 1) % 64 == 0 && !progress.addRows(64))
             return std::nullopt;
     }
     return sums;

@@ -113,7 +113,6 @@ public:
     QString text() const;
 
 private:
-    bool addExact(const QString& text);
     ExactDecimal m_exactSum;
     bool m_exact = true;
     bool m_failed = false;
