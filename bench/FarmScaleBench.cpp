@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -428,6 +429,15 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
             measure(
                 filter.name, count, [&] { (host.directory.get()->*filter.handler)(); }, floor);
         }
+        // The ledger shares the engine with the directory: once it has closed, the directory still reads
+        // from the pages it had cached.
+        measure(
+            "directory 所有卡号 after the ledger", count, [&] { host.directory->showAllCards(); },
+            [&] { readEveryValue(all); },
+            [] {
+                destroyWindow(loadWindow<PigSalesWindow>(WindowMode::Modal));
+                flushDeletes();
+            });
         host.directory->showAllCards();
         measure(
             "directory paint, both lists", count, [&] { host.paint(); }, [] {});
@@ -438,47 +448,29 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
         // A card in the middle of the herd with a full vaccination sheet.
         const int card = (count / 8) * 4;
         const QByteArray number = cardNumber(card);
-        QByteArray names[vaccineCount];
-        for (int v = 0; v < vaccineCount; ++v)
-            names[v] = vaccines()[v].name.toUtf8();
-        // The bare save in one transaction: the number check, the card row, its id read back, the 96
-        // slot look-ups each writing its row again; then the directory's read of all cards.
+        // The bare save in one transaction, as the card window's save of one changed field: the number
+        // check, the card read, its row written; no slot changed, so none written. Then, as the program
+        // does, the directory's read of all cards and the lists painted.
         Bare taken(bare.db, "select rowid, * from dolmarvent_kp where 母猪卡号=? and id<>?");
+        Bare current(bare.db, "select rowid, * from dolmarvent_kp where id=?");
         Bare update(bare.db, "update dolmarvent_kp set 品种=?, 母猪卡号=?, 胎次=?, 配种公猪1=?, 配种日期1=?, "
                              "配种公猪2=?, 配种日期2=?, 配种公猪3=?, 配种日期3=?, 分娩日期=?, 是否分娩=?, 断奶日期=?, "
                              "是否断奶=? where rowid=?");
-        Bare readBack(bare.db, "select rowid, * from dolmarvent_kp where 母猪卡号=?");
-        Bare slot(bare.db, "select rowid, * from mumy where 管理卡编号=? and 位置=? and 类型=?");
-        Bare write(bare.db, "update mumy set 免疫时间=?, 免疫剂量=?, 管理卡编号=?, 类型=?, 位置=? where rowid=?");
+        int floorParity = 0;
         const auto bareSave = [&] {
             bare.exec("begin immediate");
             taken.text(1, number).integer(2, card);
-            taken.run();
+            readEveryValue(taken);
+            current.integer(1, card);
+            readEveryValue(current);
             for (int i = 1; i <= 13; ++i)
                 update.text(i, i == 2 ? number : QByteArray("2026-01-10 00:00:00"));
+            update.integer(3, 1 + floorParity++ % 2);
             update.integer(14, card);
             update.run();
-            readBack.text(1, number);
-            readBack.step();
-            const qint64 id = sqlite3_column_int64(readBack.stmt, 1);
-            sqlite3_reset(readBack.stmt);
-            for (int v = 0; v < vaccineCount; ++v) {
-                for (int s = 0; s < slotsPerVaccine; ++s) {
-                    slot.integer(1, id).integer(2, slotCells()[s].position).text(3, names[v]);
-                    slot.step();
-                    const qint64 rowid = sqlite3_column_int64(slot.stmt, 0);
-                    sqlite3_reset(slot.stmt);
-                    write.text(1, "2025-01-01 00:00:00")
-                        .text(2, "2ml")
-                        .integer(3, id)
-                        .text(4, names[v])
-                        .integer(5, slotCells()[s].position)
-                        .integer(6, rowid);
-                    write.run();
-                }
-            }
             bare.exec("commit");
             readEveryValue(all);
+            host.paint();
         };
         SowCardWindow* window = nullptr;
         measure(
@@ -499,13 +491,18 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
                 if (host.listed() != count)
                     std::fprintf(stderr, "bench: the directory lists %d of %d cards\n", host.listed(), count);
                 window = openCardForModification(card);
+                // One field changed, as a user's save has; the value alternates so that every save
+                // writes.
+                auto* parity = window->findChild<QLineEdit*>(QStringLiteral("编辑框3"));
+                parity->setText(parity->text() == QLatin1String("1") ? QStringLiteral("2") : QStringLiteral("1"));
             });
         flushDeletes();
 
-        // A card delete: the card with its slots, in one save; its production rows stay.
-        // The path deletes the cards 3, 13, 23, ..., the floor 8, 18, 28, ...
-        int nextPathCard = 3;
-        int nextFloorCard = 8;
+        // A card delete: the card with its slots, in one save; its production rows stay. The path and
+        // the floor delete cards of one kind, each with a full vaccination sheet and five production
+        // blocks: the path the cards 4, 44, 84, ..., the floor 24, 64, 104, ...
+        int nextPathCard = 4;
+        int nextFloorCard = 24;
         Bare deleteSlots(bare.db, "delete from mumy where 管理卡编号=?");
         Bare deleteCard(bare.db, "delete from dolmarvent_kp where id=?");
         Connection connection;
@@ -515,14 +512,14 @@ void benchCards(int count, const QString& keep, bool directoryPaths, bool cardPa
             [&] {
                 if (!CardStore(connection).deleteCards({nextPathCard}))
                     std::fprintf(stderr, "bench: card %d not deleted\n", nextPathCard);
-                nextPathCard += 10;
+                nextPathCard += 40;
             },
             [&] {
                 bare.exec("begin immediate");
                 deleteSlots.integer(1, nextFloorCard).run();
                 deleteCard.integer(1, nextFloorCard).run();
                 bare.exec("commit");
-                nextFloorCard += 10;
+                nextFloorCard += 40;
             });
         setMessageBoxResponder({});
     }

@@ -1,74 +1,51 @@
 // The report of the pig-sales ledger as the user asks for it: a farm of 1k / 100k / 1M sales, the ledger
-// window opened on it, its 打印, and in the settings window a click on 打印预览, timed until the
-// preview's first page is painted; the floor is a bare SQLCipher read of the same sales and Qt drawing the
-// first page's cells straight. Each size runs in its own process-fresh state where it can: the first run
-// is printed beside the minimum. Then the memory the process holds once the preview and the ledger are
-// closed, and the whole report as a PDF beside Qt drawing the same cells.
+// window opened on it, its 打印, and in the settings window a click on 打印预览, timed until the preview's
+// first page is painted, once as the settings come and once with the statistics row over five columns and
+// one formula column. Each line prints the first run beside the minimum, and how the program stayed
+// responsive meanwhile: when the progress window showed, the longest time without a pass of the event
+// queue, and how many different positions its bar took.
 //
-//   bench_report [--rows=1000,100000,1000000] [--repeat=N] [--pdf]
+// The floor works from the same rows in memory as the report does (the report never reads the database):
+// the texts of the rows the first page shows, drawn with Qt; with the statistics, first every row's texts
+// made once, the summed numbers read and added, the formula worked out and written. Then the memory the
+// process holds once the preview and the ledger are closed and, with --pdf, the whole report printed to a
+// PDF through printDocument, as the preview's 打印 does, beside Qt drawing the same cells of the same pages.
+//
+//   bench_report [--rows=1000,100000,1000000] [--repeat=N] [--pdf] [--png=first.png]
 #include "BenchFarm.h"
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
-#include "report/ReportBuilder.h"
 #include "report/ReportHostWindow.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreviewWindow.h"
 #include "report/ReportTable.h"
 #include "sales/PigSalesWindow.h"
 #include "ui/AppSetup.h"
+#include "ui/CheckListBox.h"
 #include "ui/MessageBox.h"
 #include "ui/ReportListView.h"
 #include "ui/Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 double residentMegabytes()
 {
     return statusMb("VmRSS:");
-}
-
-// The floor: the same cells and lines drawn straight with Qt, page by page, one font set up once,
-// no layout beyond a fixed number of rows a page.
-void drawCellsWithQt(const ReportTable& table, QPrinter& printer)
-{
-    QPainter painter(&printer);
-    const double unit = printer.logicalDpiX() / 254.0 * 0.5;
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(int(30 * unit));
-    painter.setFont(font);
-    const int perPage = 40;
-    int onPage = 0;
-    double y = 0;
-    for (int r = 4; r <= table.rowCount(); ++r) {
-        if (onPage == perPage) {
-            printer.newPage();
-            onPage = 0;
-            y = 0;
-        }
-        double x = 0;
-        const double h = 45 * unit;
-        for (int c = 1; c <= table.columnCount(); ++c) {
-            const double w = table.columnWidth(c) * unit;
-            const QRectF rect(x, y, w, h);
-            painter.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, table.cellText(r, c));
-            painter.drawRect(rect);
-            x += w;
-        }
-        y += h;
-        ++onPage;
-    }
 }
 
 double timeOf(const std::function<void()>& run)
@@ -78,6 +55,11 @@ double timeOf(const std::function<void()>& run)
     run();
     return timer.nsecsElapsed() / 1e6;
 }
+
+// The statistics the second kind of run asks for: a formula column and five sums.
+const CustomColumn formulaColumn{QStringLiteral("算得金额"), QStringLiteral("[重量]*[单价]")};
+const QStringList summedTitles{QStringLiteral("头数"), QStringLiteral("重量"), QStringLiteral("金额"),
+                               QStringLiteral("余额"), QStringLiteral("算得金额")};
 
 ReportPreviewWindow* previewWindow()
 {
@@ -108,30 +90,217 @@ void closeAll(PigSalesWindow* ledger)
     flushDeletes();
 }
 
-// The floor of the first page: the bare read of every sale and Qt drawing the first page's cells.
-double firstPageFloor(BareDb& bare, const ReportTable& table, int count)
+// The settings window over the ledger, set as the run asks.
+PrintSettingsWindow* openSettings(PigSalesWindow* ledger, bool statistics)
 {
-    Bare select(bare.db, "select rowid, * from mucl order by 日期 desc");
+    ledger->printPigSales();
+    auto* settingsWindow = findWindow<PrintSettingsWindow>();
+    QCoreApplication::processEvents();
+    if (statistics) {
+        settingsWindow->appendCustomColumn(formulaColumn);
+        settingsWindow->findChild<QRadioButton*>(QStringLiteral("打统计"))->click();
+        auto* list = settingsWindow->findChild<CheckListBox*>(QStringLiteral("统计列表框"));
+        for (int i = 0; i < list->itemCount(); ++i)
+            list->setChecked(i, summedTitles.contains(list->itemText(i)));
+    }
+    return settingsWindow;
+}
+
+// How the program answered while it worked: every pass of the event queue is noted, with the position of
+// the progress window's bar when one shows.
+class Responsiveness
+{
+public:
+    Responsiveness()
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
+        m_tick.start(0);
+        m_clock.start();
+        m_last = 0;
+    }
+    double windowShownAt() const { return m_shownAt; }
+    double longestStall(double end) const { return std::max(m_longest, end - m_last); }
+    int barPositions() const { return int(m_values.size()); }
+
+private:
+    void note()
+    {
+        const double at = m_clock.nsecsElapsed() / 1e6;
+        m_longest = std::max(m_longest, at - m_last);
+        m_last = at;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (!progress || !progress->isVisible())
+                continue;
+            if (m_shownAt < 0)
+                m_shownAt = at;
+            m_values.insert(progress->value(), true);
+        }
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_longest = 0;
+    double m_shownAt = -1;
+    QHash<int, bool> m_values;
+};
+
+struct Figures
+{
+    double first = 0;
+    double best = 1e300;
+    double shownAt = -1; // the first run's
+    double stall = 0;    // the longest of all runs
+    int positions = 0;   // the first run's
+};
+
+// The texts of one page's rows drawn with Qt: one font, no measuring, no cutting.
+void drawPageTexts(QPainter& painter, const ReportTable& table, const QVector<int>& pageRows, double unit)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(std::max(1, int(30 * unit)));
+    painter.setFont(font);
+    double y = 0;
+    for (const int r : pageRows) {
+        const double h = table.rowHeight(r) * unit;
+        double x = 0;
+        for (int c = 1; c <= table.columnCount(); ++c) {
+            const ReportCell cell = table.cell(r, c);
+            const QRectF rect(x, y, table.columnWidth(c) * unit, h);
+            if (cell.backColor != noColor)
+                painter.fillRect(rect, QColor::fromRgb(QRgb(0xFF000000u | unsigned(cell.backColor))));
+            if (!cell.text.isEmpty())
+                painter.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, cell.text);
+            x += rect.width();
+        }
+        y += h;
+    }
+}
+
+// The floor of the first page: with the statistics, every row's texts made once from the rows in memory,
+// the summed numbers read and added, the formula's value written; then the first page's texts drawn.
+double firstPageFloor(const ListRows& rows, const ReportTable& table, const QVector<int>& firstPageRows,
+                      bool statistics)
+{
     return timeOf([&] {
-        if (readEveryValue(select) != count)
-            std::fprintf(stderr, "bench: wrong number of sales\n");
+        if (statistics) {
+            double sums[5] = {};
+            qint64 length = 0;
+            for (int j = 0; j < rows.count(); ++j) {
+                const QStringList texts = rows.rowTexts(j);
+                // 序号 日期 介绍人 头数 重量 单价 金额 介绍费 余额 备注
+                const double formula = textToNumber(texts[4]) * textToNumber(texts[5]);
+                length += toText(formula).size();
+                sums[0] += textToNumber(texts[3]);
+                sums[1] += textToNumber(texts[4]);
+                sums[2] += textToNumber(texts[6]);
+                sums[3] += textToNumber(texts[8]);
+                sums[4] += formula;
+            }
+            sink = sink + length + qint64(sums[0] + sums[1] + sums[2] + sums[3] + sums[4]);
+        }
         QImage page(794, 1123, QImage::Format_RGB32);
         page.fill(Qt::white);
         QPainter painter(&page);
-        QFont font(QStringLiteral("宋体"));
-        font.setPixelSize(12);
-        painter.setFont(font);
-        const int perPage = 40;
-        for (int r = 4; r < 4 + perPage && r <= table.rowCount(); ++r) {
-            double x = 0;
-            for (int c = 1; c <= table.columnCount(); ++c) {
-                const QRectF rect(x, (r - 4) * 22, table.columnWidth(c) / 10.0, 22);
-                painter.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, table.cellText(r, c));
-                painter.drawRect(rect);
-                x += rect.width();
-            }
-        }
+        drawPageTexts(painter, table, firstPageRows, 794.0 / 2100.0);
     });
+}
+
+struct Built
+{
+    std::shared_ptr<ReportTable> table;
+    std::shared_ptr<const ListRows> rows;
+    int pages = 0;
+};
+
+// One run of the path: the ledger opened, the settings set, 打印预览 clicked and timed to the first page.
+double runPath(bool statistics, Figures& figures, bool firstRun, const QString& pngPath, Built* keep)
+{
+    auto* ledger = loadWindow<PigSalesWindow>(WindowMode::Modal);
+    QCoreApplication::processEvents();
+    PrintSettingsWindow* settingsWindow = openSettings(ledger, statistics);
+    auto* previewButton = settingsWindow->findChild<QPushButton*>(QStringLiteral("打印预览"));
+    QImage shown;
+    double t = 0;
+    {
+        Responsiveness answer;
+        t = timeOf([&] {
+            previewButton->click();
+            QCoreApplication::processEvents();
+            if (ReportPreviewWindow* preview = previewWindow()) {
+                preview->repaint();
+                if (firstRun && !pngPath.isEmpty())
+                    shown = preview->grab().toImage();
+            }
+        });
+        if (firstRun) {
+            figures.shownAt = answer.windowShownAt();
+            figures.positions = answer.barPositions();
+        }
+        figures.stall = std::max(figures.stall, answer.longestStall(t));
+    }
+    ReportPreviewWindow* preview = previewWindow();
+    if (!preview) {
+        std::fprintf(stderr, "bench: no preview\n");
+        closeAll(ledger);
+        return -1;
+    }
+    if (!shown.isNull())
+        shown.save(pngPath);
+    if (keep) {
+        keep->pages = preview->pageCount();
+        keep->table = std::make_shared<ReportTable>(findWindow<ReportHostWindow>()->dataSource());
+        keep->rows = ledger->list()->rowsSnapshot();
+    }
+    closeAll(ledger);
+    return t;
+}
+
+void printFigures(const char* path, int count, const Figures& path_, const Figures& floor)
+{
+    std::printf("%-46s %9d %9.0f %9.0f %9.0f %9.0f %6.2f %9.0f %8.0f %6d\n", path, count, path_.first, path_.best,
+                floor.first, floor.best, path_.best / floor.best, path_.shownAt, path_.stall, path_.positions);
+    std::fflush(stdout);
+}
+
+// The pages a device of the report's paper gives, as the preview lays them out.
+std::unique_ptr<ReportPages> layOutPages(const std::shared_ptr<ReportTable>& table, QPrinter& printer)
+{
+    ReportDocument(table).preparePrinter(printer);
+    return std::make_unique<ReportPages>(table, printer);
+}
+
+// The whole report printed to a PDF through printDocument, as the preview's 打印 does, beside Qt drawing
+// the same cells of the same pages.
+void benchPdf(const Built& built, int count)
+{
+    QTemporaryDir dir;
+    double figure = 1e300, floorFigure = 1e300;
+    for (int run = 0; run < 2; ++run) {
+        const ReportDocument document(built.table);
+        QPrinter printer(QPrinter::HighResolution);
+        document.preparePrinter(printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("report.pdf")));
+        figure = std::min(figure, timeOf([&] { printDocument(*document.layOut(printer), printer); }));
+        QPrinter bare(QPrinter::HighResolution);
+        const std::unique_ptr<ReportPages> pages = layOutPages(built.table, bare);
+        bare.setOutputFormat(QPrinter::PdfFormat);
+        bare.setOutputFileName(dir.filePath(QStringLiteral("floor.pdf")));
+        floorFigure = std::min(floorFigure, timeOf([&] {
+                                   QPainter painter(&bare);
+                                   const double unit = bare.logicalDpiX() / 254.0;
+                                   for (int i = 0; i < pages->pageCount(); ++i) {
+                                       if (i > 0)
+                                           bare.newPage();
+                                       drawPageTexts(painter, *built.table, pages->rowsOfPage(i), unit);
+                                   }
+                               }));
+    }
+    std::printf("%-46s %9d %9s %9.0f %9s %9.0f %6.2f  (%d pages)\n", "PDF of the report (printDocument)", count, "-",
+                figure, "-", floorFigure, figure / floorFigure, built.pages);
+    std::fflush(stdout);
 }
 
 void benchSize(int count, int runs, bool pdf, const QString& pngPath)
@@ -140,89 +309,36 @@ void benchSize(int count, int runs, bool pdf, const QString& pngPath)
     buildSales(count);
     malloc_trim(0);
     const double residentBefore = residentMegabytes();
-    double first = 0, best = 1e300, floorFirst = 0, floorBest = 1e300;
-    int pages = 0;
-    std::shared_ptr<ReportTable> table;
-    for (int run = 0; run < runs; ++run) {
-        auto* ledger = loadWindow<PigSalesWindow>(WindowMode::Modal);
-        QCoreApplication::processEvents();
-        ledger->printPigSales();
-        auto* settingsWindow = findWindow<PrintSettingsWindow>();
-        QCoreApplication::processEvents();
-        auto* previewButton = settingsWindow->findChild<QPushButton*>(QStringLiteral("打印预览"));
-        QImage shown;
-        const double t = timeOf([&] {
-            previewButton->click();
-            QCoreApplication::processEvents();
-            if (ReportPreviewWindow* preview = previewWindow()) {
-                preview->repaint();
-                if (run == 0 && !pngPath.isEmpty())
-                    shown = preview->grab().toImage();
-            }
-        });
-        ReportPreviewWindow* preview = previewWindow();
-        if (!preview) {
-            std::fprintf(stderr, "bench: no preview at %d sales\n", count);
-            return;
+    for (const bool statistics : {false, true}) {
+        Figures path, floor;
+        Built built;
+        for (int run = 0; run < runs; ++run) {
+            const double t = runPath(statistics, path, run == 0, statistics ? QString() : pngPath,
+                                     run == runs - 1 ? &built : nullptr);
+            if (t < 0)
+                return;
+            path.first = run == 0 ? t : path.first;
+            path.best = std::min(path.best, t);
         }
-        pages = preview->pageCount();
-        if (!shown.isNull())
-            shown.save(pngPath);
-        if (auto* host = findWindow<ReportHostWindow>())
-            table = std::make_shared<ReportTable>(host->dataSource());
-        first = run == 0 ? t : first;
-        best = std::min(best, t);
-        closeAll(ledger);
+        QPrinter printer(QPrinter::HighResolution);
+        const QVector<int> firstPage = layOutPages(built.table, printer)->rowsOfPage(0);
+        for (int run = 0; run < runs; ++run) {
+            const double f = firstPageFloor(*built.rows, *built.table, firstPage, statistics);
+            floor.first = run == 0 ? f : floor.first;
+            floor.best = std::min(floor.best, f);
+        }
+        printFigures(statistics ? "打印预览 + 5 sums + 1 formula, first page" : "打印预览, first page painted", count,
+                     path, floor);
+        if (pdf && !statistics)
+            benchPdf(built, count);
     }
-    table.reset();
     malloc_trim(0);
     const double residentAfter = residentMegabytes();
-    {
-        // The floor's table is the report the program built, rebuilt outside the timing.
-        auto* ledger = loadWindow<PigSalesWindow>(WindowMode::Modal);
-        ledger->printPigSales();
-        findWindow<PrintSettingsWindow>()->findChild<QPushButton*>(QStringLiteral("打印预览"))->click();
-        QCoreApplication::processEvents();
-        table = std::make_shared<ReportTable>(findWindow<ReportHostWindow>()->dataSource());
-        closeAll(ledger);
-        BareDb bare(programCacheSize());
-        for (int run = 0; run < runs; ++run) {
-            const double f = firstPageFloor(bare, *table, count);
-            floorFirst = run == 0 ? f : floorFirst;
-            floorBest = std::min(floorBest, f);
-        }
-    }
-    std::printf("%-44s %9d %10.0f %11.0f %10.0f %10.0f %7.2f\n", "打印预览, first page painted (ledger path)", count,
-                first, best, floorFirst, floorBest, best / floorBest);
-    std::printf("%-44s %9d %d pages; resident %.0f MB before the ledger opened, %.0f MB after the preview and "
-                "the ledger closed: %+.0f MB\n",
-                "memory back after the preview closes", count, pages, residentBefore, residentAfter,
+    std::printf("%-46s %9d resident %.0f MB before the ledger opened, %.0f MB after the previews and the ledger "
+                "closed: %+.0f MB\n",
+                "memory back after the preview closes", count, residentBefore, residentAfter,
                 residentAfter - residentBefore);
     std::fflush(stdout);
-    if (!pdf)
-        return;
-    QTemporaryDir dir;
-    double figure = 0, floor = 0;
-    for (int run = 0; run < 2; ++run) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("report.pdf")));
-        // Laid out and printed as the preview's 打印 does.
-        const double t = timeOf([&] {
-            const ReportDocument document(table);
-            document.preparePrinter(printer);
-            printDocument(*document.layOut(printer), printer);
-        });
-        figure = run == 0 ? t : std::min(figure, t);
-        QPrinter bare(QPrinter::HighResolution);
-        bare.setOutputFormat(QPrinter::PdfFormat);
-        bare.setOutputFileName(dir.filePath(QStringLiteral("floor.pdf")));
-        ReportPainter::preparePrinter(*table, bare);
-        const double f = timeOf([&] { drawCellsWithQt(*table, bare); });
-        floor = run == 0 ? f : std::min(floor, f);
-    }
-    std::printf("%-44s %9d %10s %11.0f %10s %10.0f %7.2f\n", "PDF of the report", count, "-", figure, "-", floor,
-                figure / floor);
 }
 } // namespace
 
@@ -251,8 +367,8 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     QDir::setCurrent(scratch.path());
     setMessageBoxResponder([](const MessageBoxCall&) { return MessageResult::Ok; });
-    std::printf("%-44s %9s %10s %11s %10s %10s %7s\n", "path", "size", "first ms", "figure ms", "first fl", "floor ms",
-                "ratio");
+    std::printf("%-46s %9s %9s %9s %9s %9s %6s %9s %8s %6s\n", "path", "size", "first ms", "min ms", "fl first",
+                "floor ms", "ratio", "window at", "stall ms", "bar");
     for (int size : sizes)
         benchSize(size, repeat > 0 ? repeat : size >= 1000000 ? 2 : 3, pdf, png);
     return 0;

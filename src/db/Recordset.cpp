@@ -76,14 +76,24 @@ void ReadProgress::report(qint64 rowsRead)
         scope->m_report(rowsRead);
 }
 
-void RowStore::releaseReserve()
+std::size_t RowStore::reserveSize()
 {
-    std::vector<char*> kept;
+    std::lock_guard<std::mutex> lock(reserveMutex);
+    return reserve().size();
+}
+
+void RowStore::releaseReserve(std::size_t keep)
+{
+    std::vector<char*> released;
     {
         std::lock_guard<std::mutex> lock(reserveMutex);
-        kept.swap(reserve());
+        std::vector<char*>& blocks = reserve();
+        if (keep < blocks.size()) {
+            released.assign(blocks.begin() + qsizetype(keep), blocks.end());
+            blocks.resize(keep);
+        }
     }
-    for (char* block : kept)
+    for (char* block : released)
         std::free(block);
 #ifdef __GLIBC__
     // Blocks of this size come from the heap once the allocator has seen some freed: without a trim the

@@ -32,9 +32,11 @@ public:
     ~RowStore() = default;
 
     void reset(int columnCount);
-    // Frees the blocks kept for the next read and hands the heap's free pages back to the system; called
-    // when a window whose reads needed many rows closes.
-    static void releaseReserve();
+    // Frees the blocks kept for the next read, beyond the first `keep` of them, and hands the heap's free
+    // pages back to the system; called when a window whose reads needed many rows closes. A window keeps
+    // what others kept before it let go of its rows: reserveSize() then, releaseReserve(that) after.
+    static void releaseReserve(std::size_t keep = 0);
+    static std::size_t reserveSize();
     int rowCount() const { return m_rowCount; }
     // Copies the statement's current row (its column 0 the rowid, its columns 1.. the cells) as a
     // new row or over an existing one.

@@ -84,37 +84,136 @@ QByteArray textToBytes(const QString& text)
     return encoder.encode(text);
 }
 
-double textToNumber(const QString& text)
+namespace {
+// The number at the start of a text: leading blanks, an optional sign, digits with at most one
+// point; the rest is ignored. The digits and the point are kept as they stand.
+struct NumberText
 {
+    bool negative = false;
+    bool digits = false;
+    std::string number; // digits with at most one point
+};
+
+NumberText readNumberText(const QString& text)
+{
+    NumberText read;
     int i = 0;
     const int n = int(text.size());
     while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
         ++i;
-    bool negative = false;
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-    // Read into a small buffer: this runs for every cell a report sums or a formula reads.
-    std::string number;
-    bool digits = false;
+        read.negative = text[i++] == QLatin1Char('-');
     bool point = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            number += char(c.unicode());
-            digits = true;
+            read.number += char(c.unicode());
+            read.digits = true;
         } else if (c == QLatin1Char('.') && !point) {
-            number += '.';
+            read.number += '.';
             point = true;
         } else {
             break;
         }
     }
-    if (!digits)
+    return read;
+}
+
+// The largest whole number of units an exact decimal holds: 18 digits.
+constexpr qint64 exactLimit = 1'000'000'000'000'000'000;
+} // namespace
+
+double textToNumber(const QString& text)
+{
+    // Read into a small buffer: this runs for every cell a report sums or a formula reads.
+    const NumberText read = readNumberText(text);
+    if (!read.digits)
         return 0.0;
     double value = 0.0;
-    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc())
-        value = std::strtod(number.c_str(), nullptr); // beyond the range: infinity, or 0 when tiny
-    return negative ? -value : value;
+    const char* first = read.number.data();
+    if (std::from_chars(first, first + read.number.size(), value).ec != std::errc())
+        value = std::strtod(read.number.c_str(), nullptr); // beyond the range: infinity, or 0 when tiny
+    return read.negative ? -value : value;
+}
+
+std::optional<ExactDecimal> textToExactDecimal(const QString& text)
+{
+    const NumberText read = readNumberText(text);
+    ExactDecimal exact;
+    bool point = false;
+    int zeros = 0; // zeros after the point not taken yet: trailing ones never are
+    for (const char c : read.number) {
+        if (c == '.') {
+            point = true;
+        } else if (point && c == '0') {
+            ++zeros;
+        } else {
+            for (; zeros >= 0; --zeros) {
+                if (exact.units >= exactLimit / 10)
+                    return std::nullopt;
+                exact.units *= 10;
+                exact.decimals += point ? 1 : 0;
+            }
+            zeros = 0;
+            exact.units += c - '0';
+        }
+    }
+    if (read.negative)
+        exact.units = -exact.units;
+    return exact;
+}
+
+bool addExactly(ExactDecimal& sum, ExactDecimal term)
+{
+    ExactDecimal result = sum;
+    // Both to the finer of the two scales, then added.
+    for (; result.decimals < term.decimals; ++result.decimals) {
+        if (result.units >= exactLimit / 10 || result.units <= -exactLimit / 10)
+            return false;
+        result.units *= 10;
+    }
+    for (; term.decimals < result.decimals; ++term.decimals) {
+        if (term.units >= exactLimit / 10 || term.units <= -exactLimit / 10)
+            return false;
+        term.units *= 10;
+    }
+    result.units += term.units;
+    if (result.units >= exactLimit || result.units <= -exactLimit)
+        return false;
+    sum = result;
+    return true;
+}
+
+double exactDecimalValue(const ExactDecimal& value)
+{
+    // Both numbers of the quotient are exact doubles here, and a quotient is rounded once, to the
+    // nearest double.
+    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr qint64 exactInDouble = qint64(1) << 53;
+    if (value.units < exactInDouble && value.units > -exactInDouble && value.decimals >= 0 && value.decimals <= 22)
+        return double(value.units) / powersOfTen[value.decimals];
+    // Otherwise read back from its decimal digits, so that the double is the one nearest the exact value.
+    QString digits = QString::number(value.units < 0 ? -value.units : value.units);
+    if (digits.size() <= value.decimals)
+        digits.prepend(QString(value.decimals - digits.size() + 1, QLatin1Char('0')));
+    if (value.decimals > 0)
+        digits.insert(digits.size() - value.decimals, QLatin1Char('.'));
+    return (value.units < 0 ? -1.0 : 1.0) * digits.toDouble();
+}
+
+double carriedSum(double a, double b)
+{
+    const double sum = a + b;
+    const double larger = std::max(std::fabs(a), std::fabs(b));
+    if (larger == 0 || !std::isfinite(sum))
+        return sum;
+    const int decimals = 14 - int(std::floor(std::log10(larger)));
+    if (decimals < 0 || decimals > 300)
+        return sum; // no fraction left to round, or too small to scale
+    // |sum| * scale stays below 2^53: the rounding works on whole numbers.
+    const double scale = std::pow(10.0, decimals);
+    return std::round(sum * scale) / scale;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The conversions every window uses: one implementation each.
 
@@ -25,6 +26,25 @@ QByteArray textToBytes(const QString& text);
 
 // Leading blanks, an optional sign, digits with at most one point; the rest is ignored. No digits gives 0.
 double textToNumber(const QString& text);
+
+// A decimal number held exactly: units × 10^-decimals, at most 18 digits, no trailing zeros after the
+// point.
+struct ExactDecimal
+{
+    qint64 units = 0;
+    int decimals = 0;
+    bool operator==(const ExactDecimal&) const = default;
+};
+// The number textToNumber reads, exactly; nothing when it has more than 18 digits.
+std::optional<ExactDecimal> textToExactDecimal(const QString& text);
+// Adds the term to the sum; false, and the sum unchanged, when the result has more than 18 digits.
+bool addExactly(ExactDecimal& sum, ExactDecimal term);
+// The double nearest the exact value.
+double exactDecimalValue(const ExactDecimal& value);
+// a + b carrying no more digits than the larger term holds: binary reals hold about 15 significant
+// decimals, and what lies below them is rounding. Without this, 400000.1 - 400000 - 0.1 would come to
+// -0.0000000000232830… instead of 0.
+double carriedSum(double a, double b);
 // Reads the form toText gives and "2026-03-05", "2026-03-05 14:07:09", "2026/3/5"; anything else is no date.
 QDateTime textToDateTime(const QString& text);
 // "%y" four-digit year, "%m" and "%d" two digits; all else stays.

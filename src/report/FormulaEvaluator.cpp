@@ -2,30 +2,12 @@
 
 #include "platform/Text.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
 // Deeper nesting than any typed formula; it keeps a hostile one from exhausting the stack.
 constexpr int maximumDepth = 256;
-
-// A sum carries no more digits than its larger term: binary reals hold about 15 significant
-// decimals, and what lies below them is rounding. Without this, 400000.1 - 400000 - 0.1 would
-// print as -0.0000000000232830… instead of 0, and a column of such cells would not sum exactly.
-double carriedSum(double a, double b)
-{
-    const double sum = a + b;
-    const double larger = std::max(std::fabs(a), std::fabs(b));
-    if (larger == 0 || !std::isfinite(sum))
-        return sum;
-    const int decimals = 14 - int(std::floor(std::log10(larger)));
-    if (decimals < 0 || decimals > 300)
-        return sum; // no fraction left to round, or too small to scale
-    // |sum| * scale stays below 2^53: the rounding works on whole numbers.
-    const double scale = std::pow(10.0, decimals);
-    return std::round(sum * scale) / scale;
-}
 
 class FormulaParser
 {

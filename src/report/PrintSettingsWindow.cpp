@@ -486,8 +486,9 @@ void PrintSettingsWindow::previewReport()
     request.sourceList = programState().printSourceList;
     request.customColumns = m_formulaColumns;
 
-    buildReport(request);
-    destroyWindow(this);
+    // A build the user cancelled leaves the settings open to be changed.
+    if (buildReport(request))
+        destroyWindow(this);
 }
 
 void PrintSettingsWindow::openFormulaWindow()

@@ -73,100 +73,55 @@ std::shared_ptr<const ListRows> ListReportSource::rows() const
     return m_list.rowsSnapshot();
 }
 
+bool holdsNoNumber(const QString& text)
+{
+    // A non-finite value shows as the mark, followed by its unit where the list writes one ("错误斤").
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    return QStringView(text).mid(i).startsWith(notANumberText());
+}
+
 void DecimalSum::add(const QString& text)
 {
-    if (text == notANumberText()) {
+    if (holdsNoNumber(text)) {
         m_failed = true;
         return;
     }
-    const double value = textToNumber(text);
+    // One reading of the text serves both sums.
+    const std::optional<ExactDecimal> exact = textToExactDecimal(text);
+    const double value = exact ? exactDecimalValue(*exact) : textToNumber(text);
     // Neumaier's compensated sum: kept beside the exact one for numbers beyond its range.
     const double t = m_sum + value;
     m_compensation += std::fabs(m_sum) >= std::fabs(value) ? (m_sum - t) + value : (value - t) + m_sum;
     m_sum = t;
     if (m_exact)
-        m_exact = addExactly(text);
-}
-
-bool DecimalSum::addExactly(const QString& text)
-{
-    // The same reading as textToNumber: blanks, a sign, digits with at most one point.
-    constexpr __int128 limit = __int128(1) << 120;
-    constexpr int maximumDecimals = 30;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-    __int128 units = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            if (units > limit / 10)
-                return false;
-            units = units * 10 + (c.unicode() - '0');
-            if (point)
-                ++decimals;
-        } else if (c == QLatin1Char('.') && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    while (decimals > 0 && units % 10 == 0) {
-        units /= 10;
-        --decimals;
-    }
-    if (decimals > maximumDecimals)
-        return false;
-    for (; m_decimals < decimals; ++m_decimals) {
-        if (m_units > limit / 10 || m_units < -limit / 10)
-            return false;
-        m_units *= 10;
-    }
-    for (int d = decimals; d < m_decimals; ++d) {
-        if (units > limit / 10)
-            return false;
-        units *= 10;
-    }
-    m_units += negative ? -units : units;
-    return m_units < limit && m_units > -limit;
+        m_exact = exact && addExactly(m_exactSum, *exact);
 }
 
 QString DecimalSum::text() const
 {
     if (m_failed)
         return notANumberText();
-    if (!m_exact)
-        return toText(m_sum + m_compensation);
     // The exact decimal, read back once: toText keeps its 15 significant digits.
-    const bool negative = m_units < 0;
-    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-m_units) : m_units;
-    QString digits;
-    do {
-        digits.prepend(QChar(char16_t(u'0' + int(magnitude % 10))));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (digits.size() <= m_decimals)
-        digits.prepend(QString(m_decimals - digits.size() + 1, QLatin1Char('0')));
-    if (m_decimals > 0)
-        digits.insert(digits.size() - m_decimals, QLatin1Char('.'));
-    return toText((negative ? -1.0 : 1.0) * digits.toDouble());
+    return toText(m_exact ? exactDecimalValue(m_exactSum) : m_sum + m_compensation);
 }
 
-QString customColumnText(const QString& formula, const ReportSource& source, int row, bool serialColumn)
+QString customColumnText(const QString& formula, const QStringList& titles, const QStringList& texts, int row,
+                         bool serialColumn)
 {
-    const auto columnValue = [&source, row, serialColumn](const QString& title) -> std::optional<double> {
+    const auto columnValue = [&](const QString& title) -> std::optional<double> {
         // The serial column stands first in the report, before any list column of its title.
         if (serialColumn && title.compare(serialColumnTitle(), Qt::CaseInsensitive) == 0)
             return row + 1;
-        for (int c = 0; c < source.columnCount(); ++c) {
-            if (source.columnTitle(c).compare(title, Qt::CaseInsensitive) == 0)
-                return textToNumber(source.itemText(row, c));
+        for (qsizetype c = 0; c < titles.size(); ++c) {
+            if (titles[c].compare(title, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString& text = c < texts.size() ? texts[c] : QString();
+            // A cell without a number (a non-finite value) gives the formula none either.
+            if (holdsNoNumber(text))
+                return std::nullopt;
+            return textToNumber(text);
         }
         return std::nullopt;
     };
@@ -175,6 +130,36 @@ QString customColumnText(const QString& formula, const ReportSource& source, int
 }
 
 namespace {
+// The build's progress, in cells gone through: the table reports what its long changes went through,
+// and the pass over the rows that makes the formula cells and the sums counts each row as many cells
+// as making its texts costs. The total is worked out beforehand from the steps the request needs.
+class BuildProgress
+{
+public:
+    BuildProgress(BusyWork* busy, qint64 total) : m_busy(busy), m_total(std::max<qint64>(total, 1)) {}
+    void addCells(qint64 cells)
+    {
+        m_done += cells;
+        if (m_busy)
+            m_busy->step(m_done, m_total);
+    }
+    // Gives false once the user cancelled.
+    bool addRows(int rows)
+    {
+        addCells(qint64(rows) * rowCost);
+        return !cancelled();
+    }
+    bool cancelled() const { return m_busy && m_busy->cancelled(); }
+
+    // Making a row's texts and working out its formulas costs about as much as changing this many cells.
+    static constexpr qint64 rowCost = 150;
+
+private:
+    BusyWork* m_busy;
+    qint64 m_total;
+    qint64 m_done = 0;
+};
+
 // The shape every step of the build shares. Rows of the table: 1 title, 2 date, 3 top line,
 // 4 header, data rows from 5, then the totals row when there is one.
 struct ReportShape
@@ -193,11 +178,13 @@ struct ReportShape
 // Data columns go before the template's second column, which stays the last one: widths,
 // alignment, the header and the rows.
 void layOutColumns(ReportTable& table, const ReportShape& shape, const ReportRequest& request,
-                   const ReportSource& source)
+                   const ReportSource& source, const std::shared_ptr<const ListRows>& listRows)
 {
     const int n = shape.rows;
     const int m = shape.columns;
     table.insertColumns(2, shape.serial ? m : m - 1);
+    // The custom columns too, before the spare last column, while there are no rows to move.
+    table.insertColumns(table.columnCount(), int(request.customColumns.size()));
     table.appendRows(shape.hasTotals() ? n + 1 : n);
     if (shape.serial) {
         table.setColumnWidth(1, 1, 130);
@@ -215,7 +202,7 @@ void layOutColumns(ReportTable& table, const ReportShape& shape, const ReportReq
     }
     // The data rows' texts are made for the pages shown: rows have fixed heights, so the pages do not
     // depend on them.
-    if (const std::shared_ptr<const ListRows> listRows = source.rows()) {
+    if (listRows) {
         QVector<int> sourceColumns(table.columnCount(), ReportTable::noText);
         for (int i = 1; i <= m; ++i)
             sourceColumns[shape.tableColumn(i) - 1] = request.columns[i - 1];
@@ -248,26 +235,117 @@ void layOutTitle(ReportTable& table, const ReportRequest& request)
     table.setRowHeight(1, 1, truncateToInt(3.0 * table.fontSize(1, 1)));
 }
 
-// Custom columns after the printed ones, before the spare last column; their formulas read the
-// source's cells, never the texts of the table.
-void addCustomColumns(ReportTable& table, const ReportShape& shape, const ReportRequest& request,
-                      const ReportSource& source)
+// The custom columns, after the printed ones and before the spare last column: their titles and
+// alignment. Their cells are made by the pass over the rows.
+void addCustomColumns(ReportTable& table, const ReportShape& shape, const ReportRequest& request)
 {
     if (request.customColumns.isEmpty())
         return;
     const QVector<CustomColumn>& custom = request.customColumns;
     const int k = int(custom.size());
-    const int a = table.columnCount() - 1;
-    table.insertColumns(a + 1, k);
-    for (int c = 1; c <= k; ++c) {
+    const int a = table.columnCount() - 1 - k;
+    for (int c = 1; c <= k; ++c)
         table.setCellText(4, a + c, custom[c - 1].name);
-        for (int j = 1; j <= shape.rows; ++j)
-            table.setCellText(j + 4, a + c, customColumnText(custom[c - 1].formula, source, j - 1, shape.serial));
-    }
     table.setAlignment(rows(5, shape.rows, a + 1, k), centred);
 }
 
-void addTotals(ReportTable& table, const ReportShape& shape, const ReportRequest& request)
+// The columns the statistics row sums: each named column once, in the order of the names; a name of
+// no column sums nothing.
+QVector<int> summedColumns(const ReportTable& table, const ReportRequest& request)
+{
+    QVector<int> summed;
+    if (request.totals.mode != TotalsMode::ColumnSums)
+        return summed;
+    const int w = table.columnCount();
+    for (const QString& name : request.totals.summedColumns) {
+        for (int c = 1; c <= w - 1; ++c) {
+            if (table.cellText(4, c) == name && !summed.contains(c)) {
+                summed.append(c);
+                break;
+            }
+        }
+    }
+    return summed;
+}
+
+// Where the text of a data cell of a table column comes from.
+struct CellSource
+{
+    enum Kind { Nothing, Serial, ListColumn, Custom } kind = Nothing;
+    int index = 0; // the list column, or the custom column from 0
+};
+
+CellSource cellSource(const ReportShape& shape, const ReportRequest& request, int firstCustom, int column)
+{
+    if (shape.serial && column == 1)
+        return {CellSource::Serial, 0};
+    for (int i = 1; i <= shape.columns; ++i) {
+        if (shape.tableColumn(i) == column)
+            return {CellSource::ListColumn, request.columns[i - 1]};
+    }
+    if (column >= firstCustom && column < firstCustom + request.customColumns.size())
+        return {CellSource::Custom, column - firstCustom};
+    return {};
+}
+
+// One pass over the data rows makes every formula cell and every sum: a row's texts are made once for
+// all of them. Gives the sums, in the order of `summed`; nothing when the user cancelled.
+std::optional<QVector<DecimalSum>> computeRows(ReportTable& table, const ReportShape& shape,
+                                               const ReportRequest& request, const ReportSource& source,
+                                               const std::shared_ptr<const ListRows>& listRows,
+                                               const QVector<int>& summed, BuildProgress& progress)
+{
+    QVector<DecimalSum> sums(summed.size());
+    const QVector<CustomColumn>& custom = request.customColumns;
+    if (custom.isEmpty() && summed.isEmpty())
+        return sums;
+    const int firstCustom = table.columnCount() - int(custom.size());
+    QVector<CellSource> sources;
+    bool needsTexts = !custom.isEmpty();
+    for (const int c : summed) {
+        sources.append(cellSource(shape, request, firstCustom, c));
+        needsTexts = needsTexts || sources.last().kind == CellSource::ListColumn;
+    }
+    QStringList titles;
+    for (int c = 0; c < source.columnCount(); ++c)
+        titles.append(source.columnTitle(c));
+    QStringList customTexts(custom.size());
+    for (int j = 0; j < shape.rows; ++j) {
+        QStringList texts;
+        if (needsTexts && listRows) {
+            texts = listRows->rowTexts(j);
+        } else if (needsTexts) {
+            for (int c = 0; c < titles.size(); ++c)
+                texts.append(source.itemText(j, c));
+        }
+        for (qsizetype k = 0; k < custom.size(); ++k) {
+            customTexts[k] = customColumnText(custom[k].formula, titles, texts, j, shape.serial);
+            table.setCellText(j + 5, firstCustom + int(k), customTexts[k]);
+        }
+        for (qsizetype s = 0; s < summed.size(); ++s) {
+            const CellSource& from = sources[s];
+            switch (from.kind) {
+            case CellSource::Serial:
+                sums[s].add(toText(j + 1));
+                break;
+            case CellSource::ListColumn:
+                sums[s].add(texts.value(from.index));
+                break;
+            case CellSource::Custom:
+                sums[s].add(customTexts[from.index]);
+                break;
+            case CellSource::Nothing:
+                break;
+            }
+        }
+        if ((j + 1) % 64 == 0 && !progress.addRows(64))
+            return std::nullopt;
+    }
+    return sums;
+}
+
+void addTotals(ReportTable& table, const ReportShape& shape, const QVector<int>& summed,
+               const QVector<DecimalSum>& sums)
 {
     const int n = shape.rows;
     const int w = table.columnCount();
@@ -281,22 +359,8 @@ void addTotals(ReportTable& table, const ReportShape& shape, const ReportRequest
     }
     if (shape.totals != TotalsMode::ColumnSums)
         return;
-    // Each named column once, in the order of the names; a name of no column sums nothing.
-    QVector<int> summed;
-    for (const QString& name : request.totals.summedColumns) {
-        for (int c = 1; c <= w - 1; ++c) {
-            if (table.cellText(4, c) == name && !summed.contains(c)) {
-                summed.append(c);
-                break;
-            }
-        }
-    }
-    for (const int c : summed) {
-        DecimalSum sum;
-        for (int r = 1; r <= n; ++r)
-            sum.add(table.cellText(r + 4, c));
-        table.setCellText(totalsRow, c, sum.text());
-    }
+    for (qsizetype s = 0; s < summed.size(); ++s)
+        table.setCellText(totalsRow, summed[s], sums[s].text());
     // The label stands in the first column printed with a width that holds no sum.
     for (int c = 1; c <= w - 1; ++c) {
         if (table.columnWidth(c) > 0 && !summed.contains(c)) {
@@ -342,7 +406,7 @@ void drawLines(ReportTable& table, const ReportRequest& request)
 }
 
 // Colours, over all but the spare last column.
-void paintColors(ReportTable& table, const ReportShape& shape, const ReportRequest& request)
+void paintColors(ReportTable& table, const ReportShape& shape, const ReportRequest& request, BuildProgress& progress)
 {
     const int n = shape.rows;
     const auto [kind, header, odd, even] = request.colorScheme;
@@ -360,8 +424,11 @@ void paintColors(ReportTable& table, const ReportShape& shape, const ReportReque
     if (kind == ColorKind::Preset && request.rowsPerPage >= 1 && request.rowsPerPage < n)
         table.setBorder(rows(4 + request.rowsPerPage, 1, 1, painted), BorderLines::PageBreak);
     if (kind == ColorKind::CustomRows) {
-        for (int i = 1; i <= n; ++i)
+        for (int i = 1; i <= n; ++i) {
             table.setBackColor(rows(i + 4, 1, 1, painted), i % 2 == 1 ? odd : even);
+            if (i % 4096 == 0)
+                progress.addCells(qint64(4096) * painted);
+        }
     }
     if (shape.hasTotals())
         table.setBackColor(rows(table.rowCount(), 1, 1, painted), header);
@@ -443,6 +510,53 @@ void applyPageSettings(ReportTable& table, const ReportShape& shape, const Repor
     // on the page of the last data row.
     table.setPageRows(PageRows{shape.firstDataRow(), shape.lastDataRow(), bottomLine});
 }
+
+// The cells the build goes through, as BuildProgress counts them.
+qint64 estimatedWork(const ReportShape& shape, const ReportRequest& request)
+{
+    const qint64 n = shape.rows;
+    const qint64 printed = shape.columns + (shape.serial ? 1 : 0);
+    const qint64 custom = request.customColumns.size();
+    const qint64 laidOut = printed + 1;         // with the spare last column
+    const qint64 framed = printed + custom + 2; // with both frame columns
+    qint64 cells = n * (laidOut + printed);     // the rows, their alignment
+    cells += n * (custom + custom);             // the custom columns' rows, their alignment
+    if (custom > 0 || shape.totals == TotalsMode::ColumnSums)
+        cells += n * BuildProgress::rowCost;
+    if (request.colorScheme.kind != ColorKind::None)
+        cells += n * (printed + custom) * (request.colorScheme.kind == ColorKind::CustomRows ? 2 : 1);
+    cells += n * (framed + 2 + framed); // the frame columns, the body font
+    return cells;
+}
+
+// Every step of the build in turn; false when the user cancelled.
+bool layOutTable(ReportTable& table, const ReportShape& shape, const ReportRequest& request, const ReportSource& source,
+                 const std::shared_ptr<const ListRows>& listRows, BuildProgress& progress)
+{
+    layOutColumns(table, shape, request, source, listRows);
+    layOutTitle(table, request);
+    addCustomColumns(table, shape, request);
+    if (progress.cancelled())
+        return false;
+    const QVector<int> summed = summedColumns(table, request);
+    const std::optional<QVector<DecimalSum>> sums =
+        computeRows(table, shape, request, source, listRows, summed, progress);
+    if (!sums)
+        return false;
+    addTotals(table, shape, summed, *sums);
+    layOutDate(table, request);
+    drawLines(table, request);
+    paintColors(table, shape, request, progress);
+    if (progress.cancelled())
+        return false;
+    const int bottomLine = drawFrame(table, shape);
+    addRemarks(table, request);
+    if (progress.cancelled())
+        return false;
+    applyBodyFont(table, shape, request, bottomLine);
+    applyPageSettings(table, shape, request, bottomLine);
+    return !progress.cancelled();
+}
 } // namespace
 
 bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const ReportRequest& request,
@@ -455,51 +569,44 @@ bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const 
     shape.columns = int(request.columns.size());
     shape.serial = request.serialColumn;
     shape.totals = request.totals.mode;
+    // The rows as they are now: the pages, the formulas and the sums all read these.
+    const std::shared_ptr<const ListRows> listRows = source.rows();
 
-    const auto step = [busy](int done) {
-        if (busy)
-            busy->step(done, 6);
-    };
-    layOutColumns(table, shape, request, source);
-    step(1);
-    layOutTitle(table, request);
-    addCustomColumns(table, shape, request, source);
-    step(2);
-    addTotals(table, shape, request);
-    layOutDate(table, request);
-    drawLines(table, request);
-    step(3);
-    paintColors(table, shape, request);
-    step(4);
-    const int bottomLine = drawFrame(table, shape);
-    addRemarks(table, request);
-    step(5);
-    applyBodyFont(table, shape, request, bottomLine);
-    applyPageSettings(table, shape, request, bottomLine);
-    step(6);
-    return true;
+    BuildProgress progress(busy, estimatedWork(shape, request));
+    table.setCellsDone([&progress](qint64 cells) { progress.addCells(cells); });
+    const bool built = layOutTable(table, shape, request, source, listRows, progress);
+    table.setCellsDone({});
+    return built;
 }
 
-void buildReport(const ReportRequest& request)
+bool buildReport(const ReportRequest& request)
 {
     const ReportListView* list = request.sourceList.list.data();
     if (!list) {
         messageBox(QStringLiteral("非报表型列表框，不能预览"), MessageButtons::Ok, MessageIcon::Information,
                    QStringLiteral("提示"));
-        return;
+        return true;
     }
     ReportHostWindow* host = findWindow<ReportHostWindow>();
     if (!host)
         host = loadWindow<ReportHostWindow>(WindowMode::Modeless);
     bool built = false;
+    bool cancelled = false;
     {
-        BusyWork busy(QStringLiteral("正在生成报表"));
+        BusyWork busy(QStringLiteral("正在生成报表"), BusyWork::Cancel::Yes);
         built = host->fillDataSource(request, *list, &busy);
+        cancelled = busy.cancelled();
+    }
+    if (cancelled) {
+        // Nothing of the half-built report stays.
+        host->dropReport();
+        return false;
     }
     if (!built) {
         errorBox(QStringLiteral("找不到打印表格模板！"), MessageIcon::Error);
-        return;
+        return true;
     }
     // After the progress window is gone: the preview belongs to the window the report was asked from.
     host->openPrintPreview();
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Text.h"
 #include "report/CustomColumns.h"
 #include "report/ReportTable.h"
 #include "ui/ProgramState.h"
@@ -98,38 +99,43 @@ private:
     const ReportListView& m_list;
 };
 
+// Whether a cell's text holds the not-a-number mark where its number would start, as a non-finite
+// value shows ("错误", "错误斤").
+bool holdsNoNumber(const QString& text);
+
 // The exact sum of the numbers at the start of cell texts (as textToNumber reads them), added as
 // decimals so that amounts add up to the cent however many there are.
 class DecimalSum
 {
 public:
     void add(const QString& text);
-    // The sum as toText writes it; the not-a-number mark once a summed cell held it.
+    // The sum as toText writes it; the not-a-number mark once a summed cell held it (holdsNoNumber).
     QString text() const;
 
 private:
-    bool addExactly(const QString& text);
-    __int128 m_units = 0; // the sum in units of 10^-m_decimals
-    int m_decimals = 0;
+    ExactDecimal m_exactSum;
     bool m_exact = true;
     bool m_failed = false;
     double m_sum = 0; // the compensated sum of the values, for sums beyond the exact range
     double m_compensation = 0;
 };
 
-// The value of a custom column's formula for one data row (from 0): a column reference names any
-// column of the source by its title, letter case ignored, and stands for the number its cell
-// starts with; with the serial column printed, "[序号]" is the row's printed number. The cell
-// shows toText of the value, or the not-a-number mark.
-QString customColumnText(const QString& formula, const ReportSource& source, int row, bool serialColumn);
+// The value of a custom column's formula for one data row (from 0) whose texts, by list column, are
+// `texts`: a column reference names any column of the list by its title (`titles`), letter case
+// ignored, and stands for the number its cell starts with; with the serial column printed, "[序号]" is
+// the row's printed number. The cell shows toText of the value, or the not-a-number mark, also when a
+// referenced cell holds none.
+QString customColumnText(const QString& formula, const QStringList& titles, const QStringList& texts, int row,
+                         bool serialColumn);
 
 // Lays the request out in the table, starting from the template: title and date lines, the frame,
 // the header and data rows of the chosen columns, the serial and custom columns, the totals row,
-// lines, colours, remarks, body font and page settings. False when the template does not load. A
-// long build reports its steps to `busy`.
+// lines, colours, remarks, body font and page settings. False when the template does not load, or when
+// the user pressed 取消 of `busy`, which a long build reports its progress to.
 bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const ReportRequest& request,
                      const ReportSource& source, BusyWork* busy = nullptr);
 
 // Builds the report in the hidden report window and opens its print preview; the report window goes
-// once the preview is closed. Refuses a request without a report list.
-void buildReport(const ReportRequest& request);
+// once the preview is closed. Refuses a request without a report list. A long build shows its progress
+// with 取消; false when the user cancelled it, and then nothing of it is left.
+bool buildReport(const ReportRequest& request);

@@ -35,11 +35,19 @@ void ReportHostWindow::openPrintPreview()
 
 void ReportHostWindow::previewClosed()
 {
-    if (--m_openPreviews > 0)
-        return;
-    // The preview's share of the table is gone with it; a large report leaves much freed memory.
+    --m_openPreviews;
+    dropReport();
+}
+
+void ReportHostWindow::dropReport()
+{
+    // An open preview keeps its own share of the table it shows. A large report leaves much freed
+    // memory; what other windows kept for their next read stays.
+    const std::size_t othersKept = RowStore::reserveSize();
     m_dataSource = std::make_shared<ReportTable>();
-    RowStore::releaseReserve();
+    if (m_openPreviews > 0)
+        return;
+    RowStore::releaseReserve(othersKept);
     destroyWindow(this);
 }
 

@@ -27,6 +27,8 @@ public:
     bool fillDataSource(const ReportRequest& request, const ReportListView& list, BusyWork* busy = nullptr);
     // Opens the print preview "打印预览" of what the table shows, without waiting for it.
     void openPrintPreview();
+    // Lets go of the report last built; the window goes unless a preview it opened is still open.
+    void dropReport();
     // The previews this window opened that are still open.
     int openPreviews() const { return m_openPreviews; }
 

@@ -20,6 +20,9 @@ void shift(int& first, int& count, int position, int inserted)
     else if (first + count - 1 >= position)
         count += inserted;
 }
+
+// How many rows a long change goes through between two reports of its progress.
+constexpr int rowsPerReport = 4096;
 } // namespace
 
 PageNumberPosition pageNumberPositionFromIndex(int index)
@@ -88,8 +91,18 @@ void ReportTable::insertRows(int position, int count)
 {
     if (count <= 0 || position < 1 || position > rowCount() + 1)
         return;
-    m_cells.insert(qsizetype(position - 1) * columnCount(), qsizetype(count) * columnCount(),
-                   StoredCell{QString(), m_defaultStyle});
+    // In slices, so that a long insert reports its progress.
+    const StoredCell empty{QString(), m_defaultStyle};
+    // Room for the few rows that a report adds after its data rows (totals, the closing line, remarks),
+    // so that they do not move every cell again.
+    if (count > rowsPerReport)
+        m_cells.reserve(m_cells.size() + qsizetype(count + 16) * columnCount());
+    for (int done = 0; done < count; done += rowsPerReport) {
+        const int slice = std::min(rowsPerReport, count - done);
+        m_cells.insert(qsizetype(position - 1 + done) * columnCount(), qsizetype(slice) * columnCount(), empty);
+        if (m_cellsDone)
+            m_cellsDone(qint64(slice) * columnCount());
+    }
     m_rowHeights.insert(position - 1, count, m_defaultRowHeight);
     if (m_madeRows && position <= m_madeFirst) {
         m_madeFirst += count;
@@ -111,15 +124,18 @@ void ReportTable::insertColumns(int position, int count)
     const int columns = columnCount();
     const int wider = columns + count;
     m_cells.resize(qsizetype(rows) * wider);
+    StoredCell* cells = m_cells.data();
     for (int r = rows - 1; r >= 0; --r) {
         for (int c = columns - 1; c >= 0; --c) {
             const qsizetype source = qsizetype(r) * columns + c;
             const qsizetype target = qsizetype(r) * wider + (c < position - 1 ? c : c + count);
             if (target != source)
-                m_cells[target] = std::move(m_cells[source]);
+                cells[target] = std::move(cells[source]);
         }
         for (int c = position - 1; c < position - 1 + count; ++c)
-            m_cells[qsizetype(r) * wider + c] = StoredCell{QString(), m_defaultStyle};
+            cells[qsizetype(r) * wider + c] = StoredCell{QString(), m_defaultStyle};
+        if (m_cellsDone && r % rowsPerReport == 0)
+            m_cellsDone(qint64(std::min(rowsPerReport, rows - r)) * wider);
     }
     m_columnWidths.insert(position - 1, count, m_defaultColumnWidth);
     if (m_madeRows)
@@ -216,9 +232,14 @@ template <class F> void ReportTable::forEachCell(const CellRange& range, F chang
 {
     // Each format met in the range changes once; its cells then take the changed one.
     QVector<int> changed(m_styles.size(), -1);
-    for (int r = std::max(range.row, 1); r <= std::min(range.lastRow(), rowCount()); ++r) {
-        for (int c = std::max(range.column, 1); c <= std::min(range.lastColumn(), columnCount()); ++c) {
-            StoredCell& cell = m_cells[index(r, c)];
+    StoredCell* cells = m_cells.data();
+    const int firstRow = std::max(range.row, 1);
+    const int lastRow = std::min(range.lastRow(), rowCount());
+    const int firstColumn = std::max(range.column, 1);
+    const int lastColumn = std::min(range.lastColumn(), columnCount());
+    for (int r = firstRow; r <= lastRow; ++r) {
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            StoredCell& cell = cells[index(r, c)];
             if (changed[cell.style] < 0) {
                 CellStyle style = m_styles[cell.style];
                 change(style);
@@ -227,6 +248,8 @@ template <class F> void ReportTable::forEachCell(const CellRange& range, F chang
             }
             cell.style = changed[cell.style];
         }
+        if (m_cellsDone && (r - firstRow + 1) % rowsPerReport == 0)
+            m_cellsDone(qint64(rowsPerReport) * (lastColumn - firstColumn + 1));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -192,6 +193,11 @@ public:
     const PageSetup& pageSetup() const { return m_pageSetup; }
     void setPageSetup(const PageSetup& setup) { m_pageSetup = setup; }
 
+    // The changes that go over many rows (inserting rows or columns, formatting a range) report the
+    // cells they went through, every few thousand rows, so that a long build can show its progress.
+    using CellsDone = std::function<void(qint64 cells)>;
+    void setCellsDone(CellsDone report) { m_cellsDone = std::move(report); }
+
 private:
     template <class F> void forEachCell(const CellRange& range, F change);
 
@@ -219,5 +225,6 @@ private:
     // A page reads row after row, each cell of a row in turn: the texts of the last row made.
     mutable int m_madeRow = -1;
     mutable QStringList m_madeTexts;
+    CellsDone m_cellsDone;
 };
 Q_DECLARE_TYPEINFO(ReportTable::StoredCell, Q_RELOCATABLE_TYPE);

@@ -63,11 +63,11 @@ PigSalesWindow::PigSalesWindow(QWidget* parent)
 
 PigSalesWindow::~PigSalesWindow()
 {
-    // The rows of a large ledger, and the engine's pages they were read from, go back to the system
-    // with the window.
+    // The rows of a large ledger go back to the system with the window; what the herd's windows use stays:
+    // the blocks they left for their next read, and the engine's page cache, which is shared and bounded.
+    const std::size_t othersKept = RowStore::reserveSize();
     m_list->clear();
-    m_connection.releaseCachedPages();
-    RowStore::releaseReserve();
+    RowStore::releaseReserve(othersKept);
 }
 
 void PigSalesWindow::initPigSalesWindow()

@@ -52,6 +52,61 @@ TEST(Text, TextToNumber)
         EXPECT_DOUBLE_EQ(textToNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
+TEST(Text, ExactDecimalsReadWhatTextToNumberReads)
+{
+    const struct
+    {
+        const char* text;
+        qint64 units;
+        int decimals;
+    } cases[] = {
+        {"12abc", 12, 0},
+        {".5", 5, 1},
+        {"1.2.3", 12, 1},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"  -3.50kg", -35, 1},
+        {"+4", 4, 0},
+        {"1e5", 1, 0},
+        {"120斤", 120, 0},
+        {"0.000", 0, 0},
+        {"999999999999999999", 999999999999999999, 0},
+        {"-0.000000000000000001", -1, 18},
+        {"1.5000000000000000000000", 15, 1},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const std::optional<ExactDecimal> exact = textToExactDecimal(text);
+        ASSERT_TRUE(exact.has_value()) << c.text;
+        EXPECT_EQ(*exact, (ExactDecimal{c.units, c.decimals})) << c.text;
+        EXPECT_EQ(exactDecimalValue(*exact), textToNumber(text)) << c.text;
+    }
+    // Beyond 18 digits there is no exact reading.
+    EXPECT_FALSE(textToExactDecimal("1000000000000000000").has_value());
+    EXPECT_FALSE(textToExactDecimal(QString(400, '9')).has_value());
+
+    // Sums keep every decimal, and refuse what would not fit.
+    ExactDecimal sum;
+    for (const char* term : {"0.1", "0.2", "-0.35", "100"})
+        ASSERT_TRUE(addExactly(sum, *textToExactDecimal(term))) << term;
+    EXPECT_EQ(sum, (ExactDecimal{9995, 2}));
+    EXPECT_EQ(exactDecimalValue(sum), 99.95);
+    ExactDecimal large{999999999999999999, 0};
+    EXPECT_FALSE(addExactly(large, ExactDecimal{1, 0}));
+    EXPECT_FALSE(addExactly(large, ExactDecimal{1, 1}));
+    EXPECT_EQ(large, (ExactDecimal{999999999999999999, 0}));
+}
+
+TEST(Text, CarriedSumsKeepTheDigitsOfTheLargerTerm)
+{
+    EXPECT_EQ(carriedSum(0.1, 0.2), 0.3);
+    EXPECT_EQ(carriedSum(carriedSum(400000.1, -400000), -0.1), 0);
+    EXPECT_EQ(carriedSum(1e20, 1), 1e20 + 1);
+    EXPECT_EQ(carriedSum(0, 0), 0);
+    EXPECT_EQ(carriedSum(1e-320, 1e-320), 2e-320); // too small to scale: as added
+    EXPECT_TRUE(std::isinf(carriedSum(1e308, 1e308)));
+}
+
 TEST(Text, DateTimeTextRoundTrip)
 {
     const QDateTime midnight(QDate(2026, 3, 5), QTime(0, 0));

@@ -6,6 +6,7 @@
 #include "report/PrintSettingsFile.h"
 #include "report/ReportHostWindow.h"
 #include "report/ReportTable.h"
+#include "ui/BusyWork.h"
 #include "ui/CheckListBox.h"
 #include "ui/ColorDialog.h"
 #include "ui/ColorPicker.h"
@@ -21,9 +22,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 class PrintSettingsWindowTest : public ReportFixture
@@ -444,6 +448,49 @@ TEST_F(PrintSettingsWindowTest, PreviewBuildsTheReportFromTheOptions)
     EXPECT_EQ(t.pageSetup().pageNumber, PageNumberPosition::BottomCenter);
     EXPECT_EQ(t.pageSetup().rowsPerPage, 20);
     EXPECT_EQ(t.cellText(t.rowCount() - 2, 1), "备注一");
+}
+
+TEST_F(PrintSettingsWindowTest, ALongBuildShowsAMovingBarAndItsCancelLeavesTheSettingsOpen)
+{
+    list->setRows(std::make_shared<CountingRows>(300000));
+    open();
+    addFormula("双倍", "[金额]*2");
+    click("打统计");
+    statistics()->setChecked(1, true); // 头数
+    BusyWork::setShowDelay(0);
+    QList<int> positions;
+    bool hadCancel = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (!progress || !progress->isVisible())
+                continue;
+            if (positions.isEmpty() || positions.last() != progress->value())
+                positions.append(progress->value());
+            // 取消 once the bar has moved a few times.
+            if (positions.size() == 4) {
+                hadCancel = progress->labelText() == "正在生成报表" && progress->findChild<QPushButton*>();
+                progress->findChild<QPushButton*>()->click();
+            }
+        }
+    });
+    look.start(0);
+    click("打印预览");
+    look.stop();
+    BusyWork::setShowDelay(1000);
+    processEvents();
+    EXPECT_TRUE(hadCancel);
+    ASSERT_GE(positions.size(), 4);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_GT(positions.last(), positions.first());
+    // Nothing of the report is left, and the settings are there to be changed.
+    EXPECT_FALSE(window.isNull());
+    EXPECT_EQ(findWindow<ReportHostWindow>(), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible() && widget->windowTitle() == "打印预览");
+    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(",").toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PrintSettingsWindowTest, BodyFontSizeComesFromTheBoxOrTheList)

@@ -110,6 +110,39 @@ TEST_F(ReportBuilderTest, TheStatisticLabelStandsInTheFirstColumnWithAWidth)
     EXPECT_EQ(rowTexts(t, 8), QStringList({"", "", "23", "统 计", ""}));
 }
 
+TEST_F(ReportBuilderTest, EachRowsTextsAreMadeOnceForAllSumsAndFormulas)
+{
+    auto rows = std::make_shared<CountingRows>(500);
+    list->setRows(rows);
+    ReportRequest r = request({1, 2, 3, 4});
+    r.customColumns = {{"双倍", "[金额]*2"}, {"合", "[头数]+[重量]+[备注]"}};
+    r.totals = {TotalsMode::ColumnSums, {"头数", "重量", "金额", "双倍", "合"}};
+    const ReportTable t = build(r);
+    EXPECT_EQ(rows->made, 500);
+    // Frame, 日期, 头数, 重量, 金额, 双倍, 合, frame.
+    EXPECT_EQ(rowTexts(t, 505), QStringList({"", "统 计", "500", "1000", "1500", "3000", "1500", ""}));
+    EXPECT_EQ(rowTexts(t, 5), QStringList({"", "行1", "1", "2", "3", "6", "3", ""}));
+}
+
+TEST_F(ReportBuilderTest, ACellWithoutANumberMakesItsSumAndItsFormulasTheMark)
+{
+    // As the ledger shows a weight, a price or an amount stored as a non-finite value.
+    list->setItemText(1, 3, "错误斤");
+    list->setItemText(2, 4, "错误");
+    list->setItemText(0, 5, " 错误 元/斤");
+    ReportRequest r = request({1, 2, 3, 4, 5});
+    r.customColumns = {{"重量加一", "[重量]+1"}, {"头数加一", "[头数]+1"}};
+    r.totals = {TotalsMode::ColumnSums, {"头数", "重量", "金额", "备注", "重量加一", "头数加一"}};
+    const ReportTable t = build(r);
+    // Frame, 日期, 头数, 重量, 金额, 备注, 重量加一, 头数加一, frame.
+    EXPECT_EQ(rowTexts(t, 6), QStringList({"", "2026-03-02", "5", "错误斤", "800", "b", "错误", "6", ""}));
+    EXPECT_EQ(rowTexts(t, 8), QStringList({"", "统 计", "23", "错误", "错误", "错误", "错误", "26", ""}));
+    EXPECT_TRUE(holdsNoNumber("错误"));
+    EXPECT_TRUE(holdsNoNumber("\t错误斤"));
+    EXPECT_FALSE(holdsNoNumber("1错误"));
+    EXPECT_FALSE(holdsNoNumber("误"));
+}
+
 TEST(DecimalSumTest, AddsExactly)
 {
     const auto total = [](const QStringList& texts, int times = 1) {

@@ -6,6 +6,24 @@
 
 #include <memory>
 
+// Rows of the fixture's columns that count how often their texts are made: 序号 is the row's number,
+// 日期 "行<number>", 头数 1, 重量 2, 金额 3.
+class CountingRows : public ListRows
+{
+public:
+    explicit CountingRows(int count) : m_count(count) {}
+    int count() const override { return m_count; }
+    QStringList rowTexts(int row) const override
+    {
+        ++made;
+        return {QString::number(row + 1), QString("行%1").arg(row + 1), "1", "2", "3", "备注"};
+    }
+    mutable int made = 0;
+
+private:
+    int m_count;
+};
+
 // A pig-sales-like list to print: a hidden id column of width 0, then 日期, 头数, 重量, 金额, 备注.
 class ReportFixture : public SowfarmTest
 {

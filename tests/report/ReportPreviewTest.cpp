@@ -310,23 +310,6 @@ TEST_F(ReportPreviewTest, ALedgerWithFormulasTotalsLongTextsAndPages)
 } // namespace
 
 namespace {
-// Rows that count how often their texts are made.
-class CountingRows : public ListRows
-{
-public:
-    explicit CountingRows(int count) : m_count(count) {}
-    int count() const override { return m_count; }
-    QStringList rowTexts(int row) const override
-    {
-        ++made;
-        return {QString::number(row + 1), QString("行%1").arg(row + 1), "1", "2", "3", "备注"};
-    }
-    mutable int made = 0;
-
-private:
-    int m_count;
-};
-
 TEST_F(ReportPreviewTest, TheTextsOfARowAreMadeForThePagesShown)
 {
     auto rows = std::make_shared<CountingRows>(20000);

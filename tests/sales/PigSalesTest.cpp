@@ -4,6 +4,8 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
+#include "report/ReportBuilder.h"
+#include "report/ReportTable.h"
 #include "sales/PigSaleEntryWindow.h"
 #include "sales/PigSalesWindow.h"
 #include "sales/SaleStore.h"
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <limits>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -541,6 +544,34 @@ TEST_F(PigSalesTest, PrintHandsTheListOver)
     EXPECT_EQ(settingsWindow->columnList()->itemText(0), ledger->list()->columnTitle(0));
 }
 
+// A weight stored as infinity (an older file, another program) shows and prints as the no-number mark,
+// and the report's total of its column is the mark rather than the other rows' sum.
+TEST_F(PigSalesTest, AStoredInfiniteWeightMakesItsReportTotalTheMark)
+{
+    addSale(day(2026, 3, 1), "甲", 120);
+    const int infinite = addSale(day(2026, 3, 2), "乙", std::numeric_limits<double>::infinity());
+    addSale(day(2026, 3, 3), "丙", 80);
+    ASSERT_EQ(queryValue("select 重量 > 1e308 from mucl where id=" + toText(infinite)).toInt(), 1);
+    PigSalesWindow* ledger = openLedger();
+    ReportRequest r;
+    r.columns = {1, 3, 4};
+    r.customColumns = {{"双倍重量", "[重量]*2"}};
+    r.totals = {TotalsMode::ColumnSums, {"头数", "重量", "双倍重量"}};
+    ReportTable table;
+    ASSERT_TRUE(fillReportTable(table, ReportTable::builtInTemplate(), r, ListReportSource(*ledger->list())));
+    // Frame, 日期, 头数, 重量, 双倍重量, frame; the newest sale first.
+    QStringList weights, doubled, totals;
+    for (int c = 2; c <= 5; ++c)
+        totals.append(table.cellText(8, c));
+    for (int row = 5; row <= 7; ++row) {
+        weights.append(table.cellText(row, 4));
+        doubled.append(table.cellText(row, 5));
+    }
+    EXPECT_EQ(weights, (QStringList{"80斤", "错误斤", "120斤"}));
+    EXPECT_EQ(doubled, (QStringList{"160", "错误", "240"}));
+    EXPECT_EQ(totals, (QStringList{"统 计", "3", "错误", "错误"}));
+}
+
 // Reading a ledger of a million sales takes seconds: the open and every reload (after an add, a modify
 // or a delete) read under the wait cursor, and the cursor is back once the list shows.
 TEST_F(PigSalesTest, ReadingTheLedgerShowsTheWaitCursor)
@@ -592,9 +623,9 @@ TEST_F(PigSalesTest, ReadingTheLedgerShowsTheWaitCursor)
     EXPECT_EQ(boxTexts(), (QStringList{"添加成功!", "添加成功!", "确定要删除吗？"}));
 }
 
-// The engine's connection outlives the ledger: once the ledger closes, the pages its read cached are
-// given back rather than kept as full as the read left them.
-TEST_F(PigSalesTest, ClosingTheLedgerGivesBackTheEnginePagesItsReadCached)
+// The engine's connection outlives the ledger and serves the herd's windows too: closing the ledger gives
+// back the ledger's own rows and leaves the engine's cached pages, which the next directory read uses.
+TEST_F(PigSalesTest, ClosingTheLedgerLeavesTheEnginePagesTheHerdReadsFrom)
 {
     exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
          "insert into mucl (日期, 介绍人, 头数, 备注) select '2026-03-01 00:00:00', 'introducer ' || i, i, "
@@ -613,7 +644,7 @@ TEST_F(PigSalesTest, ClosingTheLedgerGivesBackTheEnginePagesItsReadCached)
     destroyWindow(ledger);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(findWindow<PigSalesWindow>(), nullptr);
-    EXPECT_LT(cachedBytes(), read / 10);
+    EXPECT_EQ(cachedBytes(), read);
 }
 
 // Two copies of the program edit one sale: another copy saves through its own connection while the
