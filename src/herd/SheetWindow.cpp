@@ -1,6 +1,5 @@
 #include "herd/SheetWindow.h"
 
-#include "platform/Files.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"

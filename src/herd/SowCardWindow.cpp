@@ -2,7 +2,6 @@
 
 #include "herd/CardStore.h"
 #include "herd/SowDirectory.h"
-#include "platform/Files.h"
 #include "platform/Text.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/DateBox.h"

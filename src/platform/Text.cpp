@@ -4,8 +4,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTimeZone>
-#include <QtGlobal>
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>

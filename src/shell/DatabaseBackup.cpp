@@ -2,7 +2,6 @@
 
 #include "db/Connection.h"
 #include "db/DatabaseCopy.h"
-#include "platform/Files.h"
 #include "platform/Settings.h"
 #include "shell/MainWindow.h"
 #include "ui/MessageBox.h"

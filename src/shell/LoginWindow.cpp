@@ -3,7 +3,6 @@
 #include "db/Recordset.h"
 #include "platform/DataProtection.h"
 #include "platform/Files.h"
-#include "platform/PasswordHash.h"
 #include "platform/Text.h"
 #include "shell/AdminStore.h"
 #include "shell/CompanyNameWindow.h"
