@@ -7,9 +7,7 @@
 //
 //   bench_report [--rows=1000,100000,1000000] [--repeat=N] [--pdf]
 #include "BenchFarm.h"
-#include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
-#include "report/ReportBuilder.h"
 #include "report/ReportHostWindow.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreviewWindow.h"
@@ -17,12 +15,10 @@
 #include "sales/PigSalesWindow.h"
 #include "ui/AppSetup.h"
 #include "ui/MessageBox.h"
-#include "ui/ReportListView.h"
 #include "ui/Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -31,7 +27,6 @@
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 double residentMegabytes()

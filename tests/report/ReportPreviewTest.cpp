@@ -2,7 +2,6 @@
 #include "ReportFixture.h"
 #include "report/ReportHostWindow.h"
 #include "ui/BusyWork.h"
-#include "ui/PrintDialog.h"
 #include "ui/Window.h"
 
 #include "report/ReportPreviewWindow.h"
@@ -13,8 +12,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
-
-#include <QPrinter>
 
 namespace {
 class ReportPreviewTest : public ReportFixture

@@ -1,6 +1,6 @@
 #include "PageInk.h"
 #include "PdfText.h"
-#include "QtPrinters.h"
+#include "QtPrinters.h" // IWYU pragma: keep
 #include "ui/AdvancedGrid.h"
 #include "ui/GridDocument.h"
 #include "ui/PrintDialog.h"
