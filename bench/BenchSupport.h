@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
-#include <memory>
 
 // A temporary run directory with a fresh database, for the benchmarks.
 class BenchRunDirectory

@@ -18,25 +18,20 @@
 #include "herd/SowCardWindow.h"
 #include "herd/SowDirectory.h"
 #include "herd/VaccinationSheet.h"
-#include "platform/Files.h"
-#include "platform/Settings.h"
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
 #include "sales/PigSalesWindow.h"
 #include "ui/AppSetup.h"
 #include "ui/MessageBox.h"
-#include "ui/ProgramState.h"
 #include "ui/ReportListView.h"
 #include "ui/StatusBar.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
 #include <functional>

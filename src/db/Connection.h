@@ -7,6 +7,10 @@
 struct sqlite3;
 class EngineHandle;
 
+// The engine layer (this folder) is used from the GUI thread only. Its engine handles are opened
+// without the engine's own locking and shared by every connection, and its caches (the kept handles,
+// the recordsets' spare memory blocks) take no locks.
+
 // A window's connection to the herd database. It never creates a file: openConnection succeeds only
 // for an existing file that opens with its password. Operations on a connection that is not open
 // do nothing.

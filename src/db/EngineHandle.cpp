@@ -6,7 +6,6 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <map>
-#include <mutex>
 #include <set>
 #include <sqlcipher/sqlite3.h>
 
@@ -26,7 +25,6 @@ constexpr const char* herdTablesQuery = "select count(*) from sqlite_master wher
 constexpr int herdTableCount = 7;
 
 // Every handle alive in the process, so that the program's end can close them all.
-std::mutex liveMutex;
 std::set<EngineHandle*>& liveHandles()
 {
     // Never destroyed: kept handles are closed while static objects are torn down.
@@ -112,7 +110,6 @@ struct CachedEngine
     QString identity;
 };
 
-std::mutex cacheMutex;
 std::map<QByteArray, CachedEngine>& cache()
 {
     static std::map<QByteArray, CachedEngine> engines;
@@ -210,16 +207,12 @@ std::shared_ptr<EngineHandle> openEngine(const QString& path, const QString& pas
 
 EngineHandle::EngineHandle(sqlite3* db) : m_db(db)
 {
-    std::lock_guard<std::mutex> lock(liveMutex);
     liveHandles().insert(this);
 }
 
 EngineHandle::~EngineHandle()
 {
-    {
-        std::lock_guard<std::mutex> lock(liveMutex);
-        liveHandles().erase(this);
-    }
+    liveHandles().erase(this);
     close();
 }
 
@@ -270,7 +263,6 @@ std::shared_ptr<EngineHandle> acquireEngineHandle(const QString& path, const QSt
     const QString canonicalPath = QFileInfo(path).canonicalFilePath();
     const QString identity = canonicalPath.isEmpty() ? QString() : fileIdentity(canonicalPath);
     const QByteArray key = cacheKey(canonicalPath, password);
-    std::lock_guard<std::mutex> lock(cacheMutex);
     evictStaleEngines();
     if (!identity.isEmpty()) {
         if (auto found = cache().find(key); found != cache().end()) {
@@ -290,16 +282,13 @@ std::shared_ptr<EngineHandle> acquireEngineHandle(const QString& path, const QSt
 
 void closeAllEngineHandles()
 {
-    std::lock_guard<std::mutex> cacheLock(cacheMutex);
     cache().clear();
-    std::lock_guard<std::mutex> lock(liveMutex);
     for (EngineHandle* handle : liveHandles())
         handle->close();
 }
 
 void releaseIdleEngineHandles()
 {
-    std::lock_guard<std::mutex> lock(cacheMutex);
     auto& engines = cache();
     for (auto it = engines.begin(); it != engines.end();) {
         if (it->second.handle.use_count() == 1)

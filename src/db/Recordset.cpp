@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
-#include <mutex>
 #include <new>
 #include <sqlcipher/sqlite3.h>
 
@@ -30,7 +29,7 @@ QString columnKey(const QString& column)
 
 // A few milliseconds of reading between two reports.
 constexpr int reportEveryRows = 4096;
-thread_local ReadProgress* innermostProgress = nullptr;
+ReadProgress* innermostProgress = nullptr;
 
 } // namespace
 
@@ -50,7 +49,6 @@ constexpr qint64 longLength = (qint64(1) << lengthBits) - 1;
 constexpr qsizetype blockSize = qsizetype(1) << offsetBits;
 constexpr std::size_t reserveBlocks = 160;
 
-std::mutex reserveMutex;
 std::vector<char*>& reserve()
 {
     // Never destroyed: rows that outlive static objects may still hand their blocks back, and the kept
@@ -78,20 +76,16 @@ void ReadProgress::report(qint64 rowsRead)
 
 std::size_t RowStore::reserveSize()
 {
-    std::lock_guard<std::mutex> lock(reserveMutex);
     return reserve().size();
 }
 
 void RowStore::releaseReserve(std::size_t keep)
 {
     std::vector<char*> released;
-    {
-        std::lock_guard<std::mutex> lock(reserveMutex);
-        std::vector<char*>& blocks = reserve();
-        if (keep < blocks.size()) {
-            released.assign(blocks.begin() + qsizetype(keep), blocks.end());
-            blocks.resize(keep);
-        }
+    std::vector<char*>& blocks = reserve();
+    if (keep < blocks.size()) {
+        released.assign(blocks.begin() + qsizetype(keep), blocks.end());
+        blocks.resize(keep);
     }
     for (char* block : released)
         std::free(block);
@@ -105,7 +99,6 @@ void RowStore::releaseReserve(std::size_t keep)
 RowStore::Block::Block(qsizetype size) : m_data(nullptr), m_size(size)
 {
     if (size == blockSize) {
-        std::lock_guard<std::mutex> lock(reserveMutex);
         if (!reserve().empty()) {
             m_data = reserve().back();
             reserve().pop_back();
@@ -122,7 +115,6 @@ RowStore::Block::~Block()
     if (!m_data)
         return;
     if (m_size == blockSize) {
-        std::lock_guard<std::mutex> lock(reserveMutex);
         if (reserve().size() < reserveBlocks) {
             reserve().push_back(m_data);
             return;

@@ -6,8 +6,6 @@
 #include "db/Transaction.h"
 #include "platform/Text.h"
 
-#include <QStringList>
-
 namespace {
 QString dateLiteral(const QDateTime& day)
 {

@@ -5,7 +5,6 @@
 #include "herd/ProductionSheetWindow.h"
 #include "herd/QueryWindows.h"
 #include "herd/SowCardWindow.h"
-#include "platform/Files.h"
 #include "platform/Text.h"
 #include "ui/ChangeNotices.h"
 #include "ui/MessageBox.h"

@@ -3,10 +3,7 @@
 #include "db/Connection.h"
 #include "herd/CardStore.h"
 
-#include <QDateTime>
 #include <QObject>
-#include <QPointer>
-#include <QString>
 
 class QAction;
 class ReportListView;

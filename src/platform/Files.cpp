@@ -26,6 +26,8 @@ bool syncPath(const QString& path, int flags)
     return ::close(fd) == 0 && synced;
 }
 
+} // namespace
+
 bool writeAll(int fd, const QByteArray& bytes)
 {
     const char* data = bytes.constData();
@@ -41,6 +43,8 @@ bool writeAll(int fd, const QByteArray& bytes)
     }
     return true;
 }
+
+namespace {
 
 // The access a rewritten file gets: that of the file it replaces, or what the process's mask gives a
 // new one.

@@ -21,6 +21,9 @@ std::optional<QByteArray> readWholeFile(const QString& path);
 // whatever it was before; otherwise a file keeps the access it had.
 enum class FileAccess { Default, OwnerOnly };
 bool writeWholeFile(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::Default);
+// Writes every byte to the open file `fd`, again after a write that a signal interrupted; false when a
+// write failed.
+bool writeAll(int fd, const QByteArray& bytes);
 // The most of a file that readBoundedFile reads.
 enum class BoundedRead { Whole, TooLarge, Unreadable };
 // At most `limit` bytes of a file: TooLarge (and no bytes) when it holds more, so that a huge file is

@@ -3,14 +3,12 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QtGlobal>
-#include <algorithm>
+#include <QTimeZone>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <time.h>
 
 QString toText(int value)
 {
@@ -217,31 +215,22 @@ double carriedSum(double a, double b)
 }
 
 namespace {
-// A local date-time is made by the C library, and glibc looks at the time-zone file again (a
-// file-system call) on every conversion unless TZ names the zone. Naming the system's own zone file
-// once keeps the zone and drops the call: a card load converts a hundred dates.
-void nameSystemTimeZone()
+// A local date-time in the system's time zone, which is looked up once. Qt's own reading of the zone
+// converts without asking the C library, which looks at the zone file again (a file-system call) on
+// every conversion: a card load converts a hundred dates.
+QDateTime localDateTime(const QDate& date, const QTime& time)
 {
-#ifdef __GLIBC__
-    static const bool named = [] {
-        if (!qEnvironmentVariableIsSet("TZ")) {
-            qputenv("TZ", ":/etc/localtime");
-            tzset();
-        }
-        return true;
-    }();
-    Q_UNUSED(named);
-#endif
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
 }
 
 QDateTime makeDateTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
-    nameSystemTimeZone();
     const QDate date(y, mo, d);
     const QTime time(h, mi, s);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    return localDateTime(date, time);
 }
 } // namespace
 
@@ -293,7 +282,7 @@ QDateTime addToDateTime(const QDateTime& value, int days)
     if (!value.isValid())
         return value;
     // Whole calendar days: the time of day stays, whatever daylight saving does.
-    return QDateTime(value.date().addDays(days), value.time());
+    return localDateTime(value.date().addDays(days), value.time());
 }
 
 namespace {
@@ -310,7 +299,8 @@ QDateTime now()
         return fixedNow();
     const QDateTime current = QDateTime::currentDateTime();
     // Whole seconds, as the database stores them.
-    return QDateTime(current.date(), QTime(current.time().hour(), current.time().minute(), current.time().second()));
+    return localDateTime(current.date(),
+                         QTime(current.time().hour(), current.time().minute(), current.time().second()));
 }
 
 void setNowForTesting(const QDateTime& fixed)

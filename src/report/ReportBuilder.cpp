@@ -9,8 +9,6 @@
 #include "ui/ReportListView.h"
 #include "ui/Window.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <cmath>
 #include <optional>
 

@@ -6,7 +6,6 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <algorithm>
-#include <iterator>
 
 namespace {
 const QByteArray templateMagic("SDTW");

@@ -1,6 +1,5 @@
 #include "sales/PigSaleEntryWindow.h"
 
-#include "platform/Files.h"
 #include "platform/Text.h"
 #include "sales/PigSale.h"
 #include "sales/SaleArithmetic.h"

@@ -2,7 +2,6 @@
 
 #include "db/Recordset.h"
 
-#include "platform/Files.h"
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
 #include "sales/PigSale.h"

@@ -6,8 +6,6 @@
 #include "db/Transaction.h"
 #include "platform/Text.h"
 
-#include <QStringList>
-
 std::optional<PigSale> SaleStore::loadSale(int saleId)
 {
     Recordset recordset;

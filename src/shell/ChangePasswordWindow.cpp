@@ -1,6 +1,5 @@
 #include "shell/ChangePasswordWindow.h"
 
-#include "platform/Files.h"
 #include "platform/PasswordHash.h"
 #include "shell/AdminStore.h"
 #include "ui/MessageBox.h"

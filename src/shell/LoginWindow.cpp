@@ -2,6 +2,7 @@
 
 #include "db/Recordset.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "shell/AdminStore.h"
 #include "shell/LocalFiles.h"
 #include "shell/MainWindow.h"

@@ -116,15 +116,7 @@ SkinAttachEntry loadCarriedKit()
             warn(QStringLiteral("cannot hold the skin library in memory"));
             return nullptr;
         }
-        const QByteArray image = skinLibraryImage();
-        qsizetype written = 0;
-        while (written < image.size()) {
-            const ssize_t n = ::write(fd, image.constData() + written, size_t(image.size() - written));
-            if (n <= 0)
-                break;
-            written += n;
-        }
-        if (written != image.size() ||
+        if (!writeAll(fd, skinLibraryImage()) ||
             fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
             warn(QStringLiteral("cannot hold the skin library in memory"));
             ::close(fd);

@@ -13,9 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPrinter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>

@@ -4,7 +4,6 @@
 #include "ui/PrintPage.h"
 
 #include <QFontMetricsF>
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QVector>
 #include <algorithm>

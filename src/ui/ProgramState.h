@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
-#include <QVector>
 #include <QWidget>
 
 class ReportListView;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QStringList>
 #include <QTreeView>
 #include <QVector>

@@ -5,7 +5,6 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QtGlobal>
 #include <gtest/gtest.h>
 
 // Collects the warnings the engine layer writes while it lives.

@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "SheetWindowFixture.h"
 #include "herd/DewormingSheetWindow.h"
 #include "herd/HealthCareSheetWindow.h"

@@ -1,4 +1,5 @@
 #include "herd/ProductionSheetWindow.h"
+#include "PdfText.h"
 #include "SheetWindowFixture.h"
 #include "ui/ProgramState.h"
 

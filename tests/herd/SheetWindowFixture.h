@@ -1,7 +1,6 @@
 #pragma once
 
 #include "GridInput.h"
-#include "PdfText.h"
 #include "SowfarmTest.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/StatusBar.h"

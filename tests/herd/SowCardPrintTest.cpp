@@ -1,7 +1,6 @@
 #include "PdfText.h"
 #include "SowfarmTest.h"
 #include "herd/SowCardWindow.h"
-#include "platform/Text.h"
 #include "ui/DateBox.h"
 #include "ui/ProgramState.h"
 

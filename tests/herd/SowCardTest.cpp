@@ -1,5 +1,5 @@
 #include "herd/SowCard.h"
-#include "QtPrinters.h"
+#include "QtPrinters.h" // IWYU pragma: keep
 #include "herd/VaccinationSheet.h"
 
 #include <QSet>

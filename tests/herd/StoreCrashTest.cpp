@@ -1,7 +1,6 @@
 // Saves killed half way, and two copies of the program saving at once, in child processes.
 #include "KillTest.h"
 #include "SowfarmTest.h"
-#include "db/Connection.h"
 #include "herd/CardStore.h"
 
 #include <QFile>

@@ -1,12 +1,10 @@
 // The stores' saves: each is whole or nothing, whatever fails inside it.
 #include "SowfarmTest.h"
-#include "db/Recordset.h"
 #include "herd/CardStore.h"
 #include "herd/SheetStore.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 
-#include <functional>
 #include <sqlcipher/sqlite3.h>
 
 namespace {

@@ -1,6 +1,7 @@
 // A cell the user is still typing in, when the window saves, asks its closing question or prints:
 // what the cell shows is what is stored and printed, and the first keystroke already counts as an
 // edit of the sheet.
+#include "PdfText.h"
 #include "SheetWindowFixture.h"
 #include "herd/DewormingSheetWindow.h"
 #include "herd/HealthCareSheetWindow.h"

@@ -1,5 +1,5 @@
 #include "platform/Text.h"
-#include "QtPrinters.h"
+#include "QtPrinters.h" // IWYU pragma: keep
 
 #include <cmath>
 #include <gtest/gtest.h>

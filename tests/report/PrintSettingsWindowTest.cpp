@@ -1,5 +1,4 @@
 #include "report/PrintSettingsWindow.h"
-#include "PdfText.h"
 #include "ReportFixture.h"
 #include "platform/Text.h"
 #include "report/FormulaWindow.h"

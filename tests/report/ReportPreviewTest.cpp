@@ -2,21 +2,20 @@
 #include "PrintDialogToPdf.h"
 #include "ReportFixture.h"
 #include "report/ReportHostWindow.h"
+#include "report/ReportPreviewWindow.h"
 #include "ui/BusyWork.h"
 #include "ui/PrintDialog.h"
 #include "ui/Window.h"
 
-#include "report/ReportPreviewWindow.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
-
-#include <QPrinter>
 
 namespace {
 class ReportPreviewTest : public ReportFixture

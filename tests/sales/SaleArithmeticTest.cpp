@@ -1,5 +1,4 @@
 #include "sales/SaleArithmetic.h"
-#include "platform/Text.h"
 #include "sales/PigSale.h"
 
 #include <gtest/gtest.h>

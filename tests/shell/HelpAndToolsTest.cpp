@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
-#include <QTest>
+#include <QTest> // IWYU pragma: keep (QTest::qWaitFor is declared in a QtCore header)
 #include <QUrl>
 #include <sys/stat.h>
 

@@ -4,7 +4,6 @@
 #include "herd/HealthCareSheetWindow.h"
 #include "herd/QueryWindows.h"
 #include "herd/SowCardWindow.h"
-#include "herd/SowDirectory.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "sales/PigSalesWindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QtPrinters.h"
+#include "QtPrinters.h" // IWYU pragma: keep
 #include "db/Connection.h"
 #include "ui/MessageBox.h"
 #include "ui/SaveFileDialog.h"

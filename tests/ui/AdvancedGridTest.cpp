@@ -1,6 +1,6 @@
 #include "ui/AdvancedGrid.h"
 #include "GridInput.h"
-#include "QtPrinters.h"
+#include "QtPrinters.h" // IWYU pragma: keep
 #include "platform/Text.h"
 #include "ui/DateBox.h"
 #include "ui/MessageBox.h"

@@ -1,7 +1,7 @@
 #include "PageInk.h"
 #include "PdfText.h"
 #include "PrintDialogToPdf.h"
-#include "QtPrinters.h"
+#include "QtPrinters.h" // IWYU pragma: keep
 #include "platform/Files.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/GridDocument.h"

@@ -8,13 +8,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 #include <functional>

@@ -1,7 +1,6 @@
 #include "ui/Window.h"
 #include "SowfarmTest.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
