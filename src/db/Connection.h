@@ -49,8 +49,7 @@ public:
     qint64 lastInsertRowId() const;
     // The number of rows the last statement changed.
     int changedRows() const;
-    // Frees the engine's cached pages that no statement uses. The engine handle outlives the window, and
-    // after a large read its page cache would otherwise stay as full as the read left it.
+    // Frees the engine's cached pages that no statement uses, so that the next read goes to the file.
     void releaseCachedPages();
 
     // The engine handles are kept for the whole process, one per file and password, so that a window

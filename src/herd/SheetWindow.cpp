@@ -9,7 +9,6 @@
 
 namespace {
 // Said when a sheet cannot be loaded because the database does not open.
-const QString databaseNotOpened = QStringLiteral("数据库打开失败！");
 } // namespace
 
 SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
@@ -35,7 +34,7 @@ SheetWindow::SheetWindow(const SheetDesign& design, QWidget* parent)
 void SheetWindow::showStoredBlocks()
 {
     if (!m_connection.openHerdDatabase()) {
-        errorBox(databaseNotOpened);
+        errorBox(messages::databaseNotOpened);
         destroyWindow(this);
         return;
     }

@@ -21,7 +21,6 @@
 namespace {
 const QString offCaption = QStringLiteral("√");
 const QString onCaption = QStringLiteral("×");
-const QString databaseNotOpened = QStringLiteral("数据库打开失败！");
 const QString cardGone = QStringLiteral("该母猪卡已不存在（已被删除）！");
 
 // The tab control of the card. Its design places the controls of a page in the tab control's own
@@ -378,7 +377,7 @@ void SowCardWindow::writeSowCard()
         errorBox(QStringLiteral("该母猪卡号已存在!"));
         return;
     case SaveRefusal::ChangedElsewhere:
-        errorBox(QStringLiteral("该记录已被另一个窗口修改，请关闭后重新打开。"));
+        errorBox(messages::changedElsewhere);
         return;
     case SaveRefusal::NotRead:
         errorBox(messages::databaseReadFailed);
@@ -405,7 +404,7 @@ SowCardWindow* openCardForModification(int cardId)
     // an empty card that a save would write over the stored one.
     Connection connection;
     if (!connection.openHerdDatabase()) {
-        errorBox(databaseNotOpened);
+        errorBox(messages::databaseNotOpened);
         return nullptr;
     }
     std::optional<LoadedCard> loaded = CardStore(connection).loadCard(cardId);

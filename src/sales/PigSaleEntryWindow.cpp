@@ -19,8 +19,6 @@
 
 namespace {
 const QString saleNotStored = QStringLiteral("保存生猪出栏记录出错！本记录没有保存，请重试或联系管理员：岑逸舟。");
-const QString changedElsewhere = QStringLiteral("该记录已被另一个窗口修改，请关闭后重新打开。");
-const QString databaseNotOpened = QStringLiteral("数据库打开失败！");
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place)
 {
@@ -125,7 +123,7 @@ void PigSaleEntryWindow::loadPigSale()
     // A sale that could not be read is never shown as an empty one with today's date, which a save
     // would then store over it.
     if (!m_connection.openHerdDatabase()) {
-        errorBox(databaseNotOpened);
+        errorBox(messages::databaseNotOpened);
         destroyWindow(this);
         return;
     }
@@ -261,7 +259,7 @@ void PigSaleEntryWindow::savePigSale()
     // another copy while it was open) is not a success: say why and keep the window with everything
     // typed.
     if (!result) {
-        errorBox(result.reason() == SaveRefusal::ChangedElsewhere ? changedElsewhere : saleNotStored);
+        errorBox(result.reason() == SaveRefusal::ChangedElsewhere ? messages::changedElsewhere : saleNotStored);
         return;
     }
     successBox(QStringLiteral("添加成功!"));

@@ -87,7 +87,7 @@ void LoginWindow::onSignInClicked()
     }
     openSignInDatabase();
     if (!programState().signInDbOpen) {
-        messageBox(QStringLiteral("数据库打开失败！"));
+        messageBox(messages::databaseNotOpened);
         return;
     }
     std::optional<bool> matched;

@@ -24,6 +24,9 @@ namespace messages {
 inline const QString noRecordChosen = QStringLiteral("未选择记录！");
 inline const QString databaseOpenFailed = QStringLiteral("打开数据库出错！请联系管理员：岑逸舟。");
 inline const QString databaseReadFailed = QStringLiteral("数据库读取失败！");
+inline const QString databaseNotOpened = QStringLiteral("数据库打开失败！");
+// A save refused because another copy of the program changed a field this save changes since the read.
+inline const QString changedElsewhere = QStringLiteral("该记录已被另一个窗口修改，请关闭后重新打开。");
 } // namespace messages
 
 // Tests answer the boxes instead of the user: the responder sees every box and gives the button.
