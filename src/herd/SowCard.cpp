@@ -3,7 +3,6 @@
 #include "db/Recordset.h"
 #include "platform/Text.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -58,8 +57,7 @@ std::optional<int> parityFromText(const QString& text, ParityProblem* problem)
     const QString number = text.trimmed();
     if (number.isEmpty())
         return 0;
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
-    if (!decimal.match(number).hasMatch())
+    if (!isPlainDecimal(number))
         return refuse(ParityProblem::NotANumber);
     const double parity = std::trunc(textToNumber(number));
     if (!std::isfinite(parity) || parity > double(std::numeric_limits<int>::max()) ||

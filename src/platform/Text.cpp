@@ -121,6 +121,12 @@ NumberText readNumberText(const QString& text)
 constexpr qint64 exactLimit = 1'000'000'000'000'000'000;
 } // namespace
 
+bool isPlainDecimal(const QString& text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^\\s*[-+]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
+    return decimal.match(text).hasMatch();
+}
+
 double textToNumber(const QString& text)
 {
     // Read into a small buffer: this runs for every cell a report sums or a formula reads.

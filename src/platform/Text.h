@@ -26,6 +26,9 @@ QByteArray textToBytes(const QString& text);
 
 // Leading blanks, an optional sign, digits with at most one point; the rest is ignored. No digits gives 0.
 double textToNumber(const QString& text);
+// Whether the text, blanks around it aside, is one plain decimal ("12", "-3.5", ".5", "7."), so that
+// textToNumber reads all of it; an empty text is none. A number box stores only such a text.
+bool isPlainDecimal(const QString& text);
 
 // A decimal number held exactly: units × 10^-decimals, at most 18 digits, no trailing zeros after the
 // point.

@@ -2,7 +2,6 @@
 
 #include "platform/Text.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 QString saleAmountText(const QString& weightText, const QString& unitPriceText)
@@ -36,8 +35,7 @@ SaleFields withRecomputedSaleFields(SaleFields changed)
 
 bool saleNumberStorable(const QString& text, double limit)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+))?\\s*$"));
-    if (!number.match(text).hasMatch())
+    if (!text.trimmed().isEmpty() && !isPlainDecimal(text))
         return false;
     const double value = textToNumber(text);
     return std::fabs(value) < limit; // false for an infinite value

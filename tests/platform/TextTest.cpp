@@ -52,6 +52,15 @@ TEST(Text, TextToNumber)
         EXPECT_DOUBLE_EQ(textToNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
+// A number box stores a text only when textToNumber reads all of it.
+TEST(Text, PlainDecimalIsATextReadWhole)
+{
+    for (const char* text : {"12", " -3.5 ", "+4", ".5", "7.", "0.000"})
+        EXPECT_TRUE(isPlainDecimal(QString::fromUtf8(text))) << text;
+    for (const char* text : {"", " ", "12abc", "1.2.3", "1e5", "0x1F", "inf", "nan", "- 3", ".", "１２", "3,5"})
+        EXPECT_FALSE(isPlainDecimal(QString::fromUtf8(text))) << text;
+}
+
 TEST(Text, ExactDecimalsReadWhatTextToNumberReads)
 {
     const struct
