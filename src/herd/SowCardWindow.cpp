@@ -328,8 +328,9 @@ bool SowCardWindow::refuseParity()
     ParityProblem problem = ParityProblem::None;
     if (parityFromText(m_parityEdit->text(), &problem))
         return false;
-    messageBox(problem == ParityProblem::NotANumber ? QStringLiteral("“胎次”必须是一个数字。")
-                                                    : QStringLiteral("“胎次”超出范围。"));
+    const QString caption = QStringLiteral("胎次");
+    messageBox(problem == ParityProblem::NotANumber ? messages::notANumber(caption)
+                                                    : messages::numberOutOfRange(caption));
     m_parityEdit->setFocus();
     return true;
 }

@@ -191,8 +191,10 @@ bool PigSaleEntryWindow::numberBoxesStorable()
         {m_feeEdit, u"介绍费", saleRealLimit},          {m_balanceEdit, u"余额", saleRealLimit},
     };
     for (const auto& b : boxes) {
-        if (!saleNumberStorable(b.box->text(), b.limit)) {
-            errorBox(QStringLiteral("“") + QString::fromUtf16(b.caption) + QStringLiteral("”必须是一个不太大的数字。"));
+        const QString text = b.box->text();
+        if (!saleNumberStorable(text, b.limit)) {
+            const QString caption = QString::fromUtf16(b.caption);
+            errorBox(isPlainDecimal(text) ? messages::numberOutOfRange(caption) : messages::notANumber(caption));
             b.box->setFocus();
             return false;
         }

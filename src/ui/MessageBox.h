@@ -27,6 +27,15 @@ inline const QString databaseReadFailed = QStringLiteral("数据库读取失败�
 inline const QString databaseNotOpened = QStringLiteral("数据库打开失败！");
 // A save refused because another copy of the program changed a field this save changes since the read.
 inline const QString changedElsewhere = QStringLiteral("该记录已被另一个窗口修改，请关闭后重新打开。");
+// A number box whose text is no plain number, or one beyond what its column holds, named by its caption.
+inline QString notANumber(const QString& caption)
+{
+    return QStringLiteral("“") + caption + QStringLiteral("”必须是一个数字。");
+}
+inline QString numberOutOfRange(const QString& caption)
+{
+    return QStringLiteral("“") + caption + QStringLiteral("”超出范围。");
+}
 } // namespace messages
 
 // Tests answer the boxes instead of the user: the responder sees every box and gives the button.

@@ -758,9 +758,14 @@ TEST_F(PigSalesTest, NumberBoxesStoreOnlyNumbersTheirColumnHolds)
         const char* caption;
     } boxesOfTheSale[] = {{"编辑框2", "头数"}, {"编辑框3", "重量"},   {"编辑框4", "单价"},
                           {"编辑框5", "金额"}, {"编辑框6", "介绍费"}, {"编辑框7", "余额"}};
-    const QString badTexts[] = {nines400, "3000000000000000", "错误"};
+    const struct
+    {
+        QString text;
+        const char* says;
+    } badTexts[] = {
+        {nines400, "“%1”超出范围。"}, {"3000000000000000", "“%1”超出范围。"}, {"错误", "“%1”必须是一个数字。"}};
     for (const auto& b : boxesOfTheSale) {
-        for (const QString& bad : badTexts) {
+        for (const auto& [bad, says] : badTexts) {
             SCOPED_TRACE(std::string(b.caption) + " " + bad.left(20).toStdString());
             // The other boxes hold a sale that would be stored.
             for (const char* other : {"编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6", "编辑框7"})
@@ -768,7 +773,7 @@ TEST_F(PigSalesTest, NumberBoxesStoreOnlyNumbersTheirColumnHolds)
             edit(w, b.box)->setText(bad);
             boxes.clear();
             click(w, "按钮1");
-            EXPECT_EQ(boxTexts(), QStringList{QString("“%1”必须是一个不太大的数字。").arg(b.caption)});
+            EXPECT_EQ(boxTexts(), QStringList{QString(says).arg(b.caption)});
             EXPECT_EQ(boxes.value(0).title, "错误");
             EXPECT_EQ(text(w, b.box), bad);
             EXPECT_EQ(w->focusWidget(), edit(w, b.box));
@@ -789,7 +794,7 @@ TEST_F(PigSalesTest, NumberBoxesStoreOnlyNumbersTheirColumnHolds)
     EXPECT_EQ(text(w, "编辑框5"), "99999998900000000");
     boxes.clear();
     click(w, "按钮1");
-    EXPECT_EQ(boxTexts(), QStringList{"“金额”必须是一个不太大的数字。"});
+    EXPECT_EQ(boxTexts(), QStringList{"“金额”超出范围。"});
     EXPECT_EQ(saleCount(), 0);
 
     // The largest numbers the boxes take are stored as typed.
