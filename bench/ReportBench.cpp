@@ -16,7 +16,7 @@
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
 #include "report/ReportHostWindow.h"
-#include "report/ReportPainter.h"
+#include "report/ReportPages.h"
 #include "report/ReportPreviewWindow.h"
 #include "report/ReportTable.h"
 #include "sales/PigSalesWindow.h"

@@ -1,6 +1,6 @@
 #include "report/ReportPreviewWindow.h"
 
-#include "report/ReportPainter.h"
+#include "report/ReportPages.h"
 #include "report/ReportTable.h"
 
 void ReportDocument::preparePrinter(QPrinter& printer) const

@@ -1,4 +1,4 @@
-#include "report/ReportPainter.h"
+#include "report/ReportPages.h"
 
 #include "platform/Text.h"
 #include "report/ReportTable.h"
