@@ -15,6 +15,7 @@
 #include "BenchFarm.h"
 #include "platform/Text.h"
 #include "report/PrintSettingsWindow.h"
+#include "report/ReportDocument.h"
 #include "report/ReportHostWindow.h"
 #include "report/ReportPages.h"
 #include "report/ReportPreviewWindow.h"
@@ -23,6 +24,7 @@
 #include "ui/AppSetup.h"
 #include "ui/CheckListBox.h"
 #include "ui/MessageBox.h"
+#include "ui/PrintDocument.h"
 #include "ui/ReportListView.h"
 #include "ui/Window.h"
 

@@ -2,43 +2,18 @@
 
 #include "platform/Text.h"
 #include "report/ReportTable.h"
-#include "ui/PrintPage.h"
 #include "ui/VisibleText.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
-#include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QTextLayout>
 #include <memory>
 
 namespace {
-QPageSize paperSize(int index)
-{
-    switch (index) {
-    // The papers the print dialog knows by their own names, so that it shows them as chosen.
-    case 1:
-        return QPageSize(QPageSize::A3);
-    case 3:
-        return QPageSize(QPageSize::A5);
-    case 4:
-        return QPageSize(QPageSize::B4); // 250 x 353 mm
-    case 5:
-        return QPageSize(QPageSize::JisB5); // 182 x 257 mm
-    case 6:
-        return QPageSize(QSizeF(215, 275), QPageSize::Millimeter, QStringLiteral("四开"));
-    case 7:
-        return QPageSize(QPageSize::Prc16K); // 146 x 215 mm
-    case 8:
-        return QPageSize(QPageSize::Prc32K); // 97 x 151 mm
-    default:
-        return QPageSize(QPageSize::A4); // "默认纸", A4 and no choice
-    }
-}
-
 QColor colorOf(int value)
 {
     return QColor::fromRgb(QRgb(0xFF000000u | (unsigned(value) & 0xFFFFFFu)));
@@ -332,15 +307,6 @@ struct ReportPages::Geometry
     TableGeometry table;
     FontCache fonts;
 };
-
-void ReportPainter::preparePrinter(const ReportTable& table, QPrinter& printer)
-{
-    const PageSetup& setup = table.pageSetup();
-    printer.setPageSize(paperSize(setup.paper));
-    printer.setPageOrientation(setup.orientation == Orientation::Portrait ? QPageLayout::Portrait
-                                                                          : QPageLayout::Landscape);
-    PrintPage::usePaperWithoutMargins(printer);
-}
 
 ReportPages::ReportPages(std::shared_ptr<const ReportTable> table, const QPagedPaintDevice& device)
     : m_table(std::move(table))

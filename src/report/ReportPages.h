@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/PrintPreviewWindow.h"
+#include "ui/PrintPages.h"
 
 #include <QPageLayout>
 #include <QPair>
@@ -11,7 +11,6 @@
 
 class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 class ReportTable;
 
 // A report table laid out in pages for one device (a printer, a PDF writer, the print preview):
@@ -53,12 +52,4 @@ private:
     double m_dotsPerMmY = 0;
     std::unique_ptr<Geometry> m_geometry;
     QVector<Page> m_pages;
-};
-
-// The paper of a report table on a printer.
-class ReportPainter
-{
-public:
-    // Paper, orientation and the full-page mode, before a preview lays out its pages.
-    static void preparePrinter(const ReportTable& table, QPrinter& printer);
 };

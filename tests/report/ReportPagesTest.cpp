@@ -1,6 +1,7 @@
 #include "report/ReportPages.h"
 #include "PageInk.h"
 #include "ReportFixture.h"
+#include "report/ReportPainter.h"
 #include "report/ReportTable.h"
 
 #include <QImage>
