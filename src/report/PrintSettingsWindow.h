@@ -1,7 +1,7 @@
 #pragma once
 
 #include "report/CustomColumns.h"
-#include "ui/FontDialog.h"
+#include "ui/FontChooser.h"
 #include "ui/Window.h"
 
 #include <QWidget>

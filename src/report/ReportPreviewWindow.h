@@ -6,19 +6,6 @@
 
 class ReportTable;
 
-// A report table as a printed document: its print settings and its pages, over the table it shares
-// with the report window (never a copy).
-class ReportDocument : public PrintDocument
-{
-public:
-    explicit ReportDocument(std::shared_ptr<const ReportTable> table) : m_table(std::move(table)) {}
-    void preparePrinter(QPrinter& printer) const override;
-    std::unique_ptr<PrintPages> layOut(const QPagedPaintDevice& device) const override;
-
-private:
-    std::shared_ptr<const ReportTable> m_table;
-};
-
 // The print preview "打印预览" of a report.
 class ReportPreviewWindow : public PrintPreviewWindow
 {

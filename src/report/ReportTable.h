@@ -11,7 +11,7 @@
 class ListRows;
 
 // The report table: a grid of formatted cells with merges, borders, row heights, column widths and
-// a print-settings record, painted page by page by ReportPainter. Rows and columns count from 1.
+// a print-settings record, painted page by page by ReportPages. Rows and columns count from 1.
 // Sizes, heights, widths and margins are in 0.1 mm; colours are 0xRRGGBB values (0 is black).
 //
 // How a cell's text stands in it.

@@ -6,7 +6,10 @@
 #include "ui/GridRenderer.h"
 #include "ui/MessageBox.h"
 #include "ui/PrintDialog.h"
+#include "ui/PrintDocument.h"
 #include "ui/PrintPage.h"
+#include "ui/PrintPages.h"
+#include "ui/PrintPreviewWindow.h"
 #include "ui/Printer.h"
 
 #include <QCalendarWidget>

@@ -3,6 +3,7 @@
 #include "ui/AdvancedGrid.h"
 #include "ui/GridRenderer.h"
 #include "ui/PrintPage.h"
+#include "ui/PrintPages.h"
 
 #include <QPageLayout>
 #include <QPaintEngine>

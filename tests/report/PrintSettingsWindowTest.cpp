@@ -9,7 +9,7 @@
 #include "ui/CheckListBox.h"
 #include "ui/ColorDialog.h"
 #include "ui/ColorPicker.h"
-#include "ui/FontDialog.h"
+#include "ui/FontChooser.h"
 #include "ui/Window.h"
 
 #include <QApplication>

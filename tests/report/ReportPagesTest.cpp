@@ -1,3 +1,4 @@
+#include "report/ReportPages.h"
 #include "PageInk.h"
 #include "ReportFixture.h"
 #include "report/ReportPainter.h"

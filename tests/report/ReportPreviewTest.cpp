@@ -5,6 +5,7 @@
 #include "report/ReportPreviewWindow.h"
 #include "ui/BusyWork.h"
 #include "ui/PrintDialog.h"
+#include "ui/PrintPageView.h"
 #include "ui/Window.h"
 
 #include <QAbstractButton>

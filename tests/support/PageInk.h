@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/PrintPreviewWindow.h"
+#include "ui/PrintPages.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,6 +6,7 @@
 #include "ui/AdvancedGrid.h"
 #include "ui/GridDocument.h"
 #include "ui/PrintDialog.h"
+#include "ui/PrintPreviewWindow.h"
 #include "ui/Printer.h"
 
 #include <QAbstractButton>

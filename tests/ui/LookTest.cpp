@@ -3,7 +3,7 @@
 #include "ui/ColorDialog.h"
 #include "ui/ColorPicker.h"
 #include "ui/DateBox.h"
-#include "ui/FontDialog.h"
+#include "ui/FontChooser.h"
 #include "ui/Window.h"
 
 #include <QApplication>

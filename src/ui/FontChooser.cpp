@@ -1,4 +1,4 @@
-#include "ui/FontDialog.h"
+#include "ui/FontChooser.h"
 
 #include "ui/ColorPicker.h"
 
