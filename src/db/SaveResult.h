@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QtGlobal>
 
 // Why a store refused a save. The window that asked shows the text that belongs to the reason.
 enum class SaveRefusal {

@@ -1,6 +1,5 @@
 #include "herd/SheetStore.h"
 
-#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/Transaction.h"
 #include "platform/Text.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDateTime>
-#include <QFlags>
+#include <QFlags> // IWYU pragma: keep
 #include <QString>
 #include <QStringList>
 #include <memory>

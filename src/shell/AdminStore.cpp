@@ -1,6 +1,5 @@
 #include "shell/AdminStore.h"
 
-#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/Transaction.h"
 #include "platform/PasswordHash.h"

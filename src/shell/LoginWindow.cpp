@@ -2,7 +2,6 @@
 
 #include "db/Recordset.h"
 #include "platform/Files.h"
-#include "platform/Text.h"
 #include "shell/AdminStore.h"
 #include "shell/LocalFiles.h"
 #include "shell/MainWindow.h"
