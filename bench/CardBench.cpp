@@ -177,76 +177,43 @@ void cardWindowOpen(benchmark::State& state)
     }
 }
 
-// The save of a modified card: the check of its number, the card row, its id read back, and the 96
-// slot look-ups, each writing its row again.
+// The save of a card whose 胎次 the user changed, as the card window's save of one field: the card
+// row read by id, that one field written and the row read back, in one transaction. No slot changed,
+// so none is written.
 void bareEngineSave(benchmark::State& state)
 {
     sqlite3* db = herd().connection.handle();
-    const QByteArray number = cardNumber(benchCard);
+    int parity = 0;
     for (auto _ : state) {
         // One save is one transaction, as the program's.
         sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
-        BareStatement taken(db, "select rowid, * from dolmarvent_kp where 母猪卡号=? and id<>?");
-        taken.text(1, number);
-        taken.integer(2, benchCard);
-        if (taken.step())
-            state.SkipWithError("number taken");
-        BareStatement card(
-            db, "update dolmarvent_kp set 品种=?, 母猪卡号=?, 胎次=?, 配种公猪1=?, 配种日期1=?, 配种公猪2=?, "
-                "配种日期2=?, 配种公猪3=?, 配种日期3=?, 分娩日期=?, 是否分娩=?, 断奶日期=?, 是否断奶=? "
-                "where rowid=?");
-        const QByteArray values[] = {"长白",
-                                     number,
-                                     "3",
-                                     "G1",
-                                     "2026-01-10 00:00:00",
-                                     "G2",
-                                     "2026-01-20 00:00:00",
-                                     "",
-                                     "2026-01-20 00:00:00",
-                                     "2026-05-04 00:00:00",
-                                     "yes",
-                                     "2026-06-01 00:00:00",
-                                     "yes"};
-        for (int i = 0; i < 13; ++i)
-            card.text(i + 1, values[i]);
-        card.integer(14, benchCard);
-        card.step();
-        BareStatement readBack(db, "select rowid, * from dolmarvent_kp where 母猪卡号=?");
-        readBack.text(1, number);
+        BareStatement card(db, "select rowid, * from dolmarvent_kp where id=?");
+        card.integer(1, benchCard);
+        if (!card.step())
+            state.SkipWithError("card not found");
+        const sqlite3_int64 rowid = sqlite3_column_int64(card.stmt, 0);
+        BareStatement write(db, "update dolmarvent_kp set 胎次=? where rowid=?");
+        write.integer(1, 1 + parity++ % 2);
+        sqlite3_bind_int64(write.stmt, 2, rowid);
+        write.step();
+        BareStatement readBack(db, "select rowid, * from dolmarvent_kp where rowid=?");
+        sqlite3_bind_int64(readBack.stmt, 1, rowid);
         readBack.step();
-        const int id = sqlite3_column_int(readBack.stmt, 1);
-        BareStatement slot(db, "select rowid, * from mumy where 管理卡编号=? and 位置=? and 类型=?");
-        BareStatement write(db, "update mumy set 免疫时间=?, 免疫剂量=?, 管理卡编号=?, 类型=?, 位置=? where rowid=?");
-        for (int v = 0; v < vaccineCount; ++v) {
-            for (int s = 0; s < slotsPerVaccine; ++s) {
-                slot.integer(1, id);
-                slot.integer(2, slotCells()[s].position);
-                slot.text(3, herd().vaccineNames[v]);
-                slot.step();
-                const sqlite3_int64 rowid = sqlite3_column_int64(slot.stmt, 0);
-                slot.reset();
-                write.text(1, slotDate(v, s));
-                write.text(2, "2ml");
-                write.integer(3, id);
-                write.text(4, herd().vaccineNames[v]);
-                write.integer(5, slotCells()[s].position);
-                sqlite3_bind_int64(write.stmt, 6, rowid);
-                write.step();
-                write.reset();
-            }
-        }
+        benchmark::DoNotOptimize(sqlite3_column_text(readBack.stmt, 2));
         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     }
 }
 
-// A click on "确定修改" in the window of the card, all 96 slots filled.
+// A click on "确定修改" in the window of the card, all 96 slots filled, after 胎次 was changed.
 void cardWindowSave(benchmark::State& state)
 {
     herd();
     for (auto _ : state) {
         state.PauseTiming();
         SowCardWindow* window = openCard(benchCard);
+        // One field changed, as a user's save has; the value alternates so that every save writes.
+        auto* parity = window->findChild<QLineEdit*>(QStringLiteral("编辑框3"));
+        parity->setText(parity->text() == QLatin1String("1") ? QStringLiteral("2") : QStringLiteral("1"));
         state.ResumeTiming();
         clickSave(window);
         state.PauseTiming();
