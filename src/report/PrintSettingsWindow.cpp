@@ -4,6 +4,7 @@
 #include "report/FormulaWindow.h"
 #include "report/PrintSettingsFile.h"
 #include "report/ReportBuilder.h"
+#include "report/ReportHostWindow.h"
 #include "ui/CheckListBox.h"
 #include "ui/ColorPicker.h"
 #include "ui/MessageBox.h"
