@@ -494,7 +494,13 @@ void PrintSettingsWindow::previewReport()
 
 void PrintSettingsWindow::openFormulaWindow()
 {
-    loadWindow<FormulaWindow>(WindowMode::Modal, this);
+    QStringList printed;
+    for (int i = 0; i < m_columnList->itemCount(); ++i) {
+        if (m_columnList->isChecked(i))
+            printed.append(m_columnList->itemText(i));
+    }
+    auto* formulaWindow = loadWindow<FormulaWindow>(WindowMode::Modal, printed);
+    connect(formulaWindow, &FormulaWindow::customColumnAdded, this, &PrintSettingsWindow::appendCustomColumn);
 }
 
 void PrintSettingsWindow::showCustomColumnMenu()

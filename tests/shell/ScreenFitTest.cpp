@@ -104,8 +104,8 @@ TEST_F(ScreenFitTest, EveryWindowOpensWithinAnEightHundredBySixHundredScreen)
         },
         [] {
             auto* ledger = loadWindow<PigSalesWindow>(WindowMode::Modeless);
-            auto* settings = printListView(ledger, ledger->list());
-            return loadWindow<FormulaWindow>(WindowMode::Modal, settings);
+            printListView(ledger, ledger->list())->openFormulaWindow();
+            return static_cast<QWidget*>(findWindow<FormulaWindow>());
         },
         [] {
             auto* grid = loadWindow<HealthCareSheetWindow>(WindowMode::Modeless)->findChild<AdvancedGrid*>();
