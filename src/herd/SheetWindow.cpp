@@ -1,6 +1,7 @@
 #include "herd/SheetWindow.h"
 
 #include "ui/AdvancedGrid.h"
+#include "ui/GridDocument.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramState.h"
 #include "ui/StatusBar.h"
@@ -150,11 +151,11 @@ void SheetWindow::setUpSheetPrint(const QString& title, int titleSize, const std
 void SheetWindow::printSheet()
 {
     m_grid->commitOpenEditor();
-    m_grid->gridPrint();
+    gridPrint(*m_grid);
 }
 
 void SheetWindow::previewSheet()
 {
     m_grid->commitOpenEditor();
-    m_grid->gridPrintPreview();
+    gridPrintPreview(*m_grid);
 }

@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/DateBox.h"
+#include "ui/GridRenderer.h"
 #include "ui/Printer.h"
 
 #include <QLabel>
@@ -42,12 +43,12 @@ void SowCardWindow::printSowCard()
                                 (m_farrowingDate->isEnabled() ? printedDate(m_farrowingDate) : sixBlanks) + lineEnd);
     m_printer->printerPrintText(QStringLiteral("母猪断奶日期：") +
                                 (m_weaningDate->isEnabled() ? printedDate(m_weaningDate) : sixBlanks) + lineEnd);
-    m_printGrid->gridPrintTo(*m_printer);
+    gridPrintTo(*m_printGrid, *m_printer);
     for (int v = 0; v < vaccineCount; ++v) {
         AdvancedGrid* grid = m_vaccinationGrids[static_cast<size_t>(v)];
         grid->gridSetPrintTitle(QStringLiteral("免疫接种：") + vaccines()[static_cast<size_t>(v)].name,
                                 QStringLiteral("宋体"), 15, false, 2);
-        grid->gridPrintTo(*m_printer);
+        gridPrintTo(*grid, *m_printer);
     }
     m_printer->printerEnd();
 }

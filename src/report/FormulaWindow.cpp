@@ -1,8 +1,6 @@
 #include "report/FormulaWindow.h"
 
 #include "report/CustomColumns.h"
-#include "report/PrintSettingsWindow.h"
-#include "ui/CheckListBox.h"
 #include "ui/MessageBox.h"
 
 #include <QComboBox>
@@ -35,7 +33,7 @@ QLabel* rightAlignedLabel(QWidget* parent, const QString& name, const QString& t
 }
 } // namespace
 
-FormulaWindow::FormulaWindow(PrintSettingsWindow* settingsWindow) : m_settingsWindow(settingsWindow)
+FormulaWindow::FormulaWindow(const QStringList& printedColumns) : m_printedColumns(printedColumns)
 {
     setUpWindowFrame(this, QStringLiteral("FormulaWindow"), QStringLiteral("公式设置"), QSize(380, 231));
     // Laid out, like the print settings it belongs to, for a 12-pixel font.
@@ -71,13 +69,7 @@ FormulaWindow::FormulaWindow(PrintSettingsWindow* settingsWindow) : m_settingsWi
 void FormulaWindow::initFormulaWindow()
 {
     m_columnCombo->clear();
-    if (m_settingsWindow) {
-        const CheckListBox* columns = m_settingsWindow->columnList();
-        for (int i = 0; i < columns->itemCount(); ++i) {
-            if (columns->isChecked(i))
-                m_columnCombo->addItem(columns->itemText(i));
-        }
-    }
+    m_columnCombo->addItems(m_printedColumns);
     m_nameEdit->setFocus();
 }
 
@@ -98,8 +90,7 @@ void FormulaWindow::addCustomColumn()
                    QStringLiteral("提示"));
         return;
     }
-    if (m_settingsWindow)
-        m_settingsWindow->appendCustomColumn(CustomColumn{name, formula});
+    emit customColumnAdded(CustomColumn{name, formula});
     destroyWindow(this);
 }
 

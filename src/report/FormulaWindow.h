@@ -1,22 +1,23 @@
 #pragma once
 
+#include "report/CustomColumns.h"
 #include "ui/Window.h"
 
-#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
-class PrintSettingsWindow;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// Adds a custom column to the report: a name and a formula over the printed columns.
+// Adds a custom column to the report: a name and a formula over the printed columns, whose titles
+// it is given. A confirmed column is announced by customColumnAdded.
 class FormulaWindow : public QWidget, public LoadableWindow
 {
     Q_OBJECT
 public:
-    explicit FormulaWindow(PrintSettingsWindow* settingsWindow);
+    explicit FormulaWindow(const QStringList& printedColumns);
 
     void created() override { initFormulaWindow(); }
 
@@ -25,8 +26,11 @@ public:
     void addCustomColumn();
     void closeFormulaWindow();
 
+signals:
+    void customColumnAdded(const CustomColumn& column);
+
 private:
-    QPointer<PrintSettingsWindow> m_settingsWindow;
+    QStringList m_printedColumns;
     QLineEdit* m_nameEdit;
     QComboBox* m_columnCombo;
     QPlainTextEdit* m_formulaEdit;

@@ -4,6 +4,7 @@
 #include "report/FormulaWindow.h"
 #include "report/PrintSettingsFile.h"
 #include "report/ReportBuilder.h"
+#include "report/ReportHostWindow.h"
 #include "ui/CheckListBox.h"
 #include "ui/ColorPicker.h"
 #include "ui/MessageBox.h"
@@ -493,7 +494,13 @@ void PrintSettingsWindow::previewReport()
 
 void PrintSettingsWindow::openFormulaWindow()
 {
-    loadWindow<FormulaWindow>(WindowMode::Modal, this);
+    QStringList printed;
+    for (int i = 0; i < m_columnList->itemCount(); ++i) {
+        if (m_columnList->isChecked(i))
+            printed.append(m_columnList->itemText(i));
+    }
+    auto* formulaWindow = loadWindow<FormulaWindow>(WindowMode::Modal, printed);
+    connect(formulaWindow, &FormulaWindow::customColumnAdded, this, &PrintSettingsWindow::appendCustomColumn);
 }
 
 void PrintSettingsWindow::showCustomColumnMenu()

@@ -134,8 +134,3 @@ QString customColumnText(const QString& formula, const QStringList& titles, cons
 // the user pressed 取消 of `busy`, which a long build reports its progress to.
 bool fillReportTable(ReportTable& table, const QByteArray& templateBytes, const ReportRequest& request,
                      const ReportSource& source, BusyWork* busy = nullptr);
-
-// Builds the report in the hidden report window and opens its print preview; the report window goes
-// once the preview is closed. Refuses a request without a report list. A long build shows its progress
-// with 取消; false when the user cancelled it, and then nothing of it is left.
-bool buildReport(const ReportRequest& request);

@@ -3,6 +3,9 @@
 #include "db/Recordset.h"
 #include "report/ReportBuilder.h"
 #include "report/ReportPreviewWindow.h"
+#include "ui/BusyWork.h"
+#include "ui/MessageBox.h"
+#include "ui/ReportListView.h"
 
 namespace {
 QByteArray& templateOverride()
@@ -54,4 +57,36 @@ void ReportHostWindow::dropReport()
 void ReportHostWindow::setTemplateForTesting(const QByteArray& bytes)
 {
     templateOverride() = bytes;
+}
+
+bool buildReport(const ReportRequest& request)
+{
+    const ReportListView* list = request.sourceList.list.data();
+    if (!list) {
+        messageBox(QStringLiteral("非报表型列表框，不能预览"), MessageButtons::Ok, MessageIcon::Information,
+                   QStringLiteral("提示"));
+        return true;
+    }
+    ReportHostWindow* host = findWindow<ReportHostWindow>();
+    if (!host)
+        host = loadWindow<ReportHostWindow>(WindowMode::Modeless);
+    bool built = false;
+    bool cancelled = false;
+    {
+        BusyWork busy(QStringLiteral("正在生成报表"), BusyWork::Cancel::Yes);
+        built = host->fillDataSource(request, *list, &busy);
+        cancelled = busy.cancelled();
+    }
+    if (cancelled) {
+        // Nothing of the half-built report stays.
+        host->dropReport();
+        return false;
+    }
+    if (!built) {
+        errorBox(QStringLiteral("找不到打印表格模板！"), MessageIcon::Error);
+        return true;
+    }
+    // After the progress window is gone: the preview belongs to the window the report was asked from.
+    host->openPrintPreview();
+    return true;
 }

@@ -44,3 +44,8 @@ private:
     std::shared_ptr<ReportTable> m_dataSource = std::make_shared<ReportTable>();
     int m_openPreviews = 0;
 };
+
+// Builds the report in the hidden report window and opens its print preview; the report window goes
+// once the preview is closed. Refuses a request without a report list. A long build shows its progress
+// with 取消; false when the user cancelled it, and then nothing of it is left.
+bool buildReport(const ReportRequest& request);

@@ -2,27 +2,17 @@
 
 #include "platform/Text.h"
 #include "ui/DateBox.h"
-#include "ui/GridDocument.h"
-#include "ui/GridRenderer.h"
 #include "ui/MessageBox.h"
-#include "ui/PrintDialog.h"
-#include "ui/PrintDocument.h"
-#include "ui/PrintPage.h"
-#include "ui/PrintPages.h"
-#include "ui/PrintPreviewWindow.h"
-#include "ui/Printer.h"
 
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
-#include <memory>
 
 namespace {
 constexpr int WordWrapRole = Qt::UserRole + 1;
@@ -628,29 +618,4 @@ bool AdvancedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
     const bool editing = QTableWidget::edit(index, trigger, event);
     m_editingByTyping = false;
     return editing;
-}
-
-void AdvancedGrid::gridPrint()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    const GridDocument document(*this);
-    document.preparePrinter(printer);
-    const std::unique_ptr<PrintPages> pages = document.layOut(printer);
-    if (!choosePrinter(printer, window(), pages->pageCount()))
-        return;
-    printDocument(*pages, printer);
-}
-
-void AdvancedGrid::gridPrintPreview()
-{
-    auto* preview = new PrintPreviewWindow(std::make_shared<GridDocument>(*this), window());
-    preview->show();
-}
-
-void AdvancedGrid::gridPrintTo(Printer& printer)
-{
-    if (PrintPage* page = printer.startBlock()) {
-        GridRenderer::paint(*this, *page);
-        printer.endBlock();
-    }
 }

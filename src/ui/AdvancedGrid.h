@@ -5,7 +5,6 @@
 #include <QString>
 #include <QTableWidget>
 
-class Printer;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -41,7 +40,8 @@ struct GridPageSetup
 };
 
 // The spreadsheet-like grid of the windows: every cell holds text. Sizes are in pixels on screen;
-// in print the grid is scaled down only when it is wider than the page.
+// in print the grid is scaled down only when it is wider than the page. The grid holds its print
+// title and page layout; GridDocument prints and previews it, GridRenderer paints it into a job.
 //
 // Codes:
 // - alignment: 0 left and vertically centred (the default), 1 left and top, 2 centred both ways.
@@ -81,12 +81,6 @@ public:
     void gridSetPageParameter(int key, int value);
     // Rows first to last print on one page whenever they fit on one (a block of a sheet).
     void gridKeepRowsTogether(int firstRow, int lastRow);
-    // Asks for a printer (the print dialog) and prints the grid with its title and page layout.
-    void gridPrint();
-    // Shows the print preview window "打印预览" without waiting for it.
-    void gridPrintPreview();
-    // Prints the grid with its title into the job open on the printer, below what it printed so far.
-    void gridPrintTo(Printer& printer);
 
     // Stores what an open cell editor shows, as the user's edit, and closes it: a save, a closing
     // question or a print sees what the user typed even when the user has not left the cell.

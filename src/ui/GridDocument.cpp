@@ -2,8 +2,10 @@
 
 #include "ui/AdvancedGrid.h"
 #include "ui/GridRenderer.h"
+#include "ui/PrintDialog.h"
 #include "ui/PrintPage.h"
 #include "ui/PrintPages.h"
+#include "ui/PrintPreviewWindow.h"
 
 #include <QPageLayout>
 #include <QPaintEngine>
@@ -212,4 +214,21 @@ void GridDocument::preparePrinter(QPrinter& printer) const
 std::unique_ptr<PrintPages> GridDocument::layOut(const QPagedPaintDevice& device) const
 {
     return std::make_unique<GridPages>(m_grid, device);
+}
+
+void gridPrint(const AdvancedGrid& grid)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const GridDocument document(grid);
+    document.preparePrinter(printer);
+    const std::unique_ptr<PrintPages> pages = document.layOut(printer);
+    if (!choosePrinter(printer, grid.window(), pages->pageCount()))
+        return;
+    printDocument(*pages, printer);
+}
+
+void gridPrintPreview(const AdvancedGrid& grid)
+{
+    auto* preview = new PrintPreviewWindow(std::make_shared<GridDocument>(grid), grid.window());
+    preview->show();
 }

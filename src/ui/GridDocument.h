@@ -19,3 +19,8 @@ public:
 private:
     QPointer<const AdvancedGrid> m_grid;
 };
+
+// Asks for a printer (the print dialog) and prints the grid with its title and page layout.
+void gridPrint(const AdvancedGrid& grid);
+// Shows the print preview window "打印预览" of the grid without waiting for it.
+void gridPrintPreview(const AdvancedGrid& grid);

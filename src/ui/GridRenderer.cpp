@@ -2,6 +2,7 @@
 
 #include "ui/AdvancedGrid.h"
 #include "ui/PrintPage.h"
+#include "ui/Printer.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -331,5 +332,13 @@ void GridRenderer::paint(const AdvancedGrid& grid, PrintPage& page)
         first = end;
         if (first < grid.rowCount())
             page.newPage();
+    }
+}
+
+void gridPrintTo(const AdvancedGrid& grid, Printer& printer)
+{
+    if (PrintPage* page = printer.startBlock()) {
+        GridRenderer::paint(grid, *page);
+        printer.endBlock();
     }
 }

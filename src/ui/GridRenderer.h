@@ -2,6 +2,7 @@
 
 class AdvancedGrid;
 class PrintPage;
+class Printer;
 
 // Paints a grid with its print title onto pages: the grid's own print and preview, and a grid in a
 // Printer job after text lines. Cells are painted with painter calls (fills, ruled borders, texts
@@ -14,3 +15,6 @@ public:
     // joins go to the next page together when they fit on one page.
     static void paint(const AdvancedGrid& grid, PrintPage& page);
 };
+
+// Prints the grid with its title into the job open on the printer, below what it printed so far.
+void gridPrintTo(const AdvancedGrid& grid, Printer& printer);

@@ -15,6 +15,7 @@
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "ui/AdvancedGrid.h"
+#include "ui/GridDocument.h"
 #include "ui/PrintDialog.h"
 #include "ui/PrintPreviewWindow.h"
 #include "ui/ProgramState.h"
@@ -103,12 +104,12 @@ TEST_F(ScreenFitTest, EveryWindowOpensWithinAnEightHundredBySixHundredScreen)
         },
         [] {
             auto* ledger = loadWindow<PigSalesWindow>(WindowMode::Modeless);
-            auto* settings = printListView(ledger, ledger->list());
-            return loadWindow<FormulaWindow>(WindowMode::Modal, settings);
+            printListView(ledger, ledger->list())->openFormulaWindow();
+            return static_cast<QWidget*>(findWindow<FormulaWindow>());
         },
         [] {
             auto* grid = loadWindow<HealthCareSheetWindow>(WindowMode::Modeless)->findChild<AdvancedGrid*>();
-            grid->gridPrintPreview();
+            gridPrintPreview(*grid);
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (qobject_cast<PrintPreviewWindow*>(top) && top->isVisible())
                     return top;

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "ui/AdvancedGrid.h"
 #include "ui/GridDocument.h"
+#include "ui/GridRenderer.h"
 #include "ui/PrintDialog.h"
 #include "ui/PrintPreviewWindow.h"
 #include "ui/Printer.h"
@@ -66,7 +67,7 @@ TEST_F(GridPrintTest, PrintsTitleAndCellTextsThroughThePrintDialog)
     for (int key = 1; key <= 7; ++key)
         grid.gridSetPageParameter(key, std::array{50, 0, 120, 20, 60, 60, 10}[key - 1]);
 
-    grid.gridPrint();
+    gridPrint(grid);
     EXPECT_EQ(dialogs, 1);
     ASSERT_EQ(pdfPageCount(pdfPath), 1);
     const QString text = pdfText(pdfPath);
@@ -86,7 +87,7 @@ TEST_F(GridPrintTest, APrintedFileGetsTheUsersAccess)
     setUpFileSafety();
     AdvancedGrid grid(2, 2, 32, 142);
     grid.gridSetCell(0, 0, 1, "胎次");
-    grid.gridPrint();
+    gridPrint(grid);
     umask(previous);
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(pdfPath).constData(), &info), 0);
@@ -105,7 +106,7 @@ TEST_F(GridPrintTest, DateColumnsPrintAsTheyShowOnScreen)
     EXPECT_EQ(grid.cellDisplayText(0, 0), "免疫时间");
     EXPECT_EQ(grid.gridCell(1, 0), "2026年3月5日");
 
-    grid.gridPrint();
+    gridPrint(grid);
     const QString text = pdfText(pdfPath);
     EXPECT_TRUE(text.contains("2026年03月05日")) << text.toStdString();
     EXPECT_EQ(text.count("2026年3月5日"), 1) << text.toStdString();
@@ -117,7 +118,7 @@ TEST_F(GridPrintTest, CancelledDialogPrintsNothing)
     setPrintDialogResponder([](QPrinter&) { return false; });
     AdvancedGrid grid(2, 2, 32, 100);
     grid.gridSetCell(0, 0, 1, "x");
-    grid.gridPrint();
+    gridPrint(grid);
     EXPECT_FALSE(QFile::exists(pdfPath));
 }
 
@@ -127,7 +128,7 @@ TEST_F(GridPrintTest, LongGridContinuesOnNextPagesWithoutCuttingRows)
     grid.gridSetPrintTitle("母猪保健", "黑体", 18, false, 2);
     for (int row = 0; row < 60; ++row)
         grid.gridSetCell(row, 0, 1, QString("第%1行").arg(row + 1));
-    grid.gridPrint();
+    gridPrint(grid);
 
     const int pages = pdfPageCount(pdfPath);
     EXPECT_GE(pages, 2);
@@ -156,7 +157,7 @@ TEST_F(GridPrintTest, MergedRowsStayTogetherAndWideGridsShrinkToThePage)
         grid.gridSetCell(row, 0, 1, QString("开始%1").arg(group));
         grid.gridSetCell(row + 2, 7, 1, QString("结束%1").arg(group));
     }
-    grid.gridPrint();
+    gridPrint(grid);
 
     const QStringList pageTexts = pagesOf(pdfText(pdfPath));
     ASSERT_GE(pdfPageCount(pdfPath), 2);
@@ -177,7 +178,7 @@ TEST_F(GridPrintTest, PageParametersGiveOrientationMarginsAndPageNumbers)
     AdvancedGrid grid(40, 3, 60, 200);
     for (int row = 0; row < 40; ++row)
         grid.gridSetCell(row, 0, 1, QString("格%1").arg(row + 1));
-    grid.gridPrint();
+    gridPrint(grid);
     const QSizeF portrait = pdfPageSize(pdfPath);
     EXPECT_LT(portrait.width(), portrait.height());
     const int portraitPages = pdfPageCount(pdfPath);
@@ -187,7 +188,7 @@ TEST_F(GridPrintTest, PageParametersGiveOrientationMarginsAndPageNumbers)
     grid.gridSetPageParameter(1, 400); // 40 mm at the top and the bottom: fewer rows per page
     grid.gridSetPageParameter(3, 400);
     grid.gridSetPageParameter(7, 10); // page numbers
-    grid.gridPrint();
+    gridPrint(grid);
     const QSizeF landscape = pdfPageSize(pdfPath);
     EXPECT_GT(landscape.width(), landscape.height());
     const int pages = pdfPageCount(pdfPath);
@@ -222,9 +223,9 @@ TEST_F(GridPrintTest, PrinterJobHoldsTextLinesThenGridsInOrder)
     printer.printerPrintText("配种：");
     printer.printerPrintText("1次：2026年03月05日  公猪卡号：B-2\r\n");
     printer.printerPrintText("2次：      公猪卡号：\r\n");
-    spacer.gridPrintTo(printer);
-    first.gridPrintTo(printer);
-    second.gridPrintTo(printer);
+    gridPrintTo(spacer, printer);
+    gridPrintTo(first, printer);
+    gridPrintTo(second, printer);
     printer.printerEnd();
     EXPECT_FALSE(printer.isPrinting());
 
@@ -266,7 +267,7 @@ TEST_F(GridPrintTest, GridThatFitsOnAPageIsNotSplitAfterText)
     ASSERT_TRUE(printer.printerBegin(true, false, 2, 0));
     for (int line = 1; line <= 40; ++line)
         printer.printerPrintText(QString("第%1行\r\n").arg(line));
-    grid.gridPrintTo(printer);
+    gridPrintTo(grid, printer);
     printer.printerEnd();
 
     ASSERT_EQ(pdfPageCount(pdfPath), 2);
@@ -303,7 +304,7 @@ TEST_F(GridPrintTest, CancelledPrinterJobIgnoresWhatFollows)
     Printer printer;
     EXPECT_FALSE(printer.printerBegin(true, false, 2, 0));
     printer.printerPrintText("x\r\n");
-    grid.gridPrintTo(printer);
+    gridPrintTo(grid, printer);
     printer.printerEnd();
     EXPECT_FALSE(QFile::exists(pdfPath));
 }
@@ -315,7 +316,7 @@ TEST_F(GridPrintTest, ThePreviewShowsEachPageAndPrintsTheChosenPagesAndCopies)
     for (int row = 0; row < 60; ++row)
         grid->gridSetCell(row, 0, 1, QString("第%1行").arg(row + 1));
     window.show();
-    grid->gridPrintPreview();
+    gridPrintPreview(*grid);
     EXPECT_EQ(dialogs, 0);
     PrintPreviewWindow* preview = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -381,7 +382,7 @@ TEST_F(GridPrintTest, PrintsAsPreviewedThroughThePlatformsPrintDialog)
     const QSizeF paper = document.layOut(printer)->pageLayout().fullRect(QPageLayout::Point).size();
     ASSERT_GT(paper.width(), paper.height());
 
-    grid->gridPrintPreview();
+    gridPrintPreview(*grid);
     PrintPreviewWindow* preview = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == "打印预览" && widget->isVisible())
@@ -396,7 +397,7 @@ TEST_F(GridPrintTest, PrintsAsPreviewedThroughThePlatformsPrintDialog)
         if (fromPreview)
             preview->findChild<QAbstractButton*>("打印")->click();
         else
-            grid->gridPrint();
+            gridPrint(*grid);
         EXPECT_EQ(dialog.answered(), 1);
         EXPECT_EQ(pdfPageCount(pdfPath), preview->pageCount()) << fromPreview;
         const QSizeF size = pdfPageSize(pdfPath);
