@@ -25,30 +25,49 @@ QString toText(double value)
     if (!std::isfinite(value))
         return notANumberText();
     // The 15 significant digits of the value, rounded once, and its decimal exponent; everything
-    // past them is written as zeros, so no binary noise of a large or small value shows.
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
-    const QString scientific = QString::fromLatin1(buffer);
-    const int ePos = int(scientific.indexOf(QLatin1Char('e')));
-    const bool negative = scientific.startsWith(QLatin1Char('-'));
-    QString digits = scientific.left(ePos);
-    digits.remove(QLatin1Char('-'));
-    digits.remove(QLatin1Char('.'));
-    const int exponent = scientific.mid(ePos + 1).toInt();
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    if (digits == QLatin1String("0"))
+    // past them is written as zeros, so no binary noise of a large or small value shows. A report
+    // writes this for every number of every row: it works in a buffer and makes one string.
+    char scientific[40];
+    const char* const end =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific, 14).ptr;
+    const char* p = scientific;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[16];
+    int count = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.')
+            digits[count++] = *p;
+    }
+    // The exponent: 'e', its sign and at least two digits.
+    const bool negativeExponent = p + 1 < end && p[1] == '-';
+    int exponent = 0;
+    std::from_chars(p + 2, end, exponent);
+    if (negativeExponent)
+        exponent = -exponent;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    if (count == 1 && digits[0] == '0')
         return QStringLiteral("0");
     // The first digit stands for 10^exponent.
-    QString text;
+    std::string text;
+    text.reserve(std::size_t(std::abs(exponent)) + 20);
+    if (negative)
+        text += '-';
     if (exponent < 0) {
-        text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
-    } else if (exponent + 1 >= digits.size()) {
-        text = digits + QString(exponent + 1 - int(digits.size()), QLatin1Char('0'));
+        text += "0.";
+        text.append(std::size_t(-exponent - 1), '0');
+        text.append(digits, std::size_t(count));
+    } else if (exponent + 1 >= count) {
+        text.append(digits, std::size_t(count));
+        text.append(std::size_t(exponent + 1 - count), '0');
     } else {
-        text = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+        text.append(digits, std::size_t(exponent + 1));
+        text += '.';
+        text.append(digits + exponent + 1, std::size_t(count - exponent - 1));
     }
-    return negative ? QLatin1Char('-') + text : text;
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 const QString& notANumberText()
@@ -266,14 +285,22 @@ QString formatDate(const QDateTime& value, const QString& pattern)
     for (int i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == QLatin1Char('%') && i + 1 < pattern.size()) {
             const QChar code = pattern[i + 1];
+            // Written digit by digit: a report formats a date on every row.
             if (code == QLatin1Char('y')) {
-                out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+                const int year = d.year();
+                if (year >= 0 && year <= 9999) {
+                    for (int unit = 1000; unit >= 1; unit /= 10)
+                        out += QChar(u'0' + char16_t(year / unit % 10));
+                } else {
+                    out += QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+                }
                 ++i;
                 continue;
             }
             if (code == QLatin1Char('m') || code == QLatin1Char('d')) {
-                out +=
-                    QStringLiteral("%1").arg(code == QLatin1Char('m') ? d.month() : d.day(), 2, 10, QLatin1Char('0'));
+                const int number = code == QLatin1Char('m') ? d.month() : d.day();
+                out += QChar(u'0' + char16_t(number / 10));
+                out += QChar(u'0' + char16_t(number % 10));
                 ++i;
                 continue;
             }
