@@ -6,7 +6,6 @@
 #include <QTimeZone>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
